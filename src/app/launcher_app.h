@@ -1,0 +1,46 @@
+// The application object: prepares the process, reads the configuration package appended to
+// the executable and chooses the first window.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "app/first_window.h"
+#include "config/config_package.h"
+#include "framework/app.h"
+#include "framework/bitmap.h"
+
+class CGameDialog;
+class CLauncherTranslucentDlg;
+
+// Files that a self-update leaves in the current directory for the next start to delete.
+extern const char kUpdateBackupName[];  // "Launcher_back_up.exe"
+extern const char kUpdateScriptName[];  // "Launcher_update.bat"
+
+// Deletes both leftovers from `directory`; a failed deletion is ignored.
+void RemoveUpdateLeftovers(const std::string& directory);
+
+class LauncherApp : public framework::CWinApp {
+ public:
+  LauncherApp();
+
+  bool InitInstance() override;
+  int ExitInstance() override;
+
+  config::ConfigPackage& GetConfig() { return config; }
+  CGameDialog* GetGameDialog() const { return gameDialog; }
+  void SetGameUrl(const char* text) { gameUrl = text ? text : ""; }
+
+  uintptr_t gdiplusToken = 0;
+  config::ConfigPackage config;
+  std::unique_ptr<framework::Bitmap> launcherImage;
+  CGameDialog* gameDialog = nullptr;
+  CLauncherTranslucentDlg* launcherDialog = nullptr;
+  std::string gameUrl;
+
+ private:
+  bool LoadConfiguration();
+  void RunWindows(const app::FirstWindow& first);
+};
+
+LauncherApp& GetLauncherApp();

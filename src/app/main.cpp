@@ -1,0 +1,7 @@
+#include "app/launcher_app.h"
+
+namespace {
+LauncherApp theApp;
+}  // namespace
+
+LauncherApp& GetLauncherApp() { return theApp; }

@@ -1,0 +1,34 @@
+// Text helpers shared by every layer: conversions between the client's 8-bit texts and UTF-16,
+// C-runtime-exact number parsing and bounded copies into fixed fields.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+namespace base {
+
+// Units of the shared buffer behind WidenText, terminator included.
+constexpr size_t kWidenBufferUnits = 512;
+
+// Converts a NUL-terminated 8-bit text to UTF-16: as UTF-8 when `utf8` is set, otherwise in
+// the system ANSI code page. The result lives in one shared buffer that the next call
+// overwrites; a text that needs more than kWidenBufferUnits units gives nullptr.
+const char16_t* WidenText(const char* text, bool utf8);
+
+// UTF-8 to UTF-16; malformed sequences become U+FFFD, as the Windows converter does.
+std::u16string Utf8ToUtf16(const std::string& text);
+std::string Utf16ToUtf8(const std::u16string& text);
+
+// The system ANSI code page (UTF-8 on Linux).
+std::u16string AnsiToUtf16(const std::string& text);
+std::string Utf16ToAnsi(const std::u16string& text);
+
+// atoi: leading white space, one sign, decimal digits up to the first other character;
+// no digits gives 0, overflow saturates at INT_MAX / INT_MIN.
+int ParseInt(const char* text);
+
+// Copies `source` into a field of `capacity` bytes (terminator included), cutting it to
+// capacity - 1 bytes. Returns false when the text was cut.
+bool CopyBounded(char* field, size_t capacity, const char* source);
+
+}  // namespace base

@@ -1,0 +1,157 @@
+#include "config/config_package.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "base/text.h"
+#include "config/archive_locator.h"
+#include "framework/file_system.h"
+
+namespace config {
+
+const char kConfigMember[] = "config/cg.txt";
+const char kLauncherImage[] = "config/main1.png";
+const char kSkinSheet[] = "config/style.png";
+const char kLogoImage[] = "config/logo.png";
+const char kStartupCaption[] = "启动失败";
+
+
+ConfigPackage::ConfigPackage() : ini(false, false, false) {}
+
+void ConfigPackage::Report(const char* text) const {
+  if (m_reportFailure) m_reportFailure(text);
+}
+
+bool ConfigPackage::OpenArchive() { return OpenArchiveFile(framework::ModulePath()); }
+
+bool ConfigPackage::OpenArchiveFile(const std::string& path) {
+  using Result = framework::MappedFile::Result;
+  switch (m_file.Open(path)) {
+    case Result::kOk:
+      break;
+    case Result::kMappingFailed:
+      Report("CreateMapFile fail");
+      return false;
+    default:
+      return false;
+  }
+  const size_t start = FindArchiveOffset(m_file.data(), m_file.size());
+  const long long length = static_cast<long long>(m_file.size()) - static_cast<long long>(start);
+  if (start == 0 || length <= 0) {
+    Report("没有附加配置文件,请打包配置文件");
+    return false;
+  }
+  if (!archive.Open(m_file.data() + start, static_cast<size_t>(length))) {
+    Report("OpenZip失败");
+    return false;
+  }
+  return true;
+}
+
+bool ConfigPackage::ReadMember(const std::string& name, std::vector<uint8_t>* content) {
+  return archive.Extract(name, content);
+}
+
+bool ConfigPackage::LoadConfigText() {
+  std::vector<uint8_t> text;
+  if (!ReadMember(kConfigMember, &text)) {
+    Report("读取ini文件失败");
+    return false;
+  }
+  return LoadConfigData(text.data(), text.size());
+}
+
+bool ConfigPackage::LoadConfigData(const uint8_t* data, size_t size) {
+  ini.SetUnicode(true);
+  if (ini.LoadData(reinterpret_cast<const char*>(data), size) < 0) {
+    Report("装载ini文件失败");
+    return false;
+  }
+  return true;
+}
+
+const char* ConfigPackage::GetText(const char* section, const char* key,
+                                   const char* fallback) const {
+  return ini.GetValue(section, key, fallback);
+}
+
+int ConfigPackage::GetInt(const char* section, const char* key, int fallback) const {
+  const char* value = ini.GetValue(section, key, nullptr);
+  return value ? base::ParseInt(value) : fallback;
+}
+
+void ConfigPackage::ReadFields(const char* section, const std::vector<FieldSpec>& fields,
+                               void* record) const {
+  auto* base = static_cast<char*>(record);
+  for (const FieldSpec& field : fields) {
+    char* target = base + field.offset;
+    switch (field.kind) {
+      case FieldKind::kInt:
+        *reinterpret_cast<int32_t*>(target) = GetInt(section, field.key, field.defaultInt);
+        break;
+      case FieldKind::kFlag:
+        *reinterpret_cast<bool*>(target) = GetInt(section, field.key, field.defaultInt) > 0;
+        break;
+      case FieldKind::kText:
+        base::CopyBounded(target, field.capacity, GetText(section, field.key, field.defaultText));
+        break;
+    }
+  }
+}
+
+// A count above kMaxListEntries is a damaged file; taken as written it would exhaust memory.
+template <typename Entry>
+void ConfigPackage::ReadList(const char* sectionFormat, int count,
+                             const std::vector<FieldSpec>& fields,
+                             std::vector<Entry>* list) const {
+  list->clear();
+  for (int i = 1; i <= std::min(count, kMaxListEntries); ++i) {
+    char section[32];
+    std::snprintf(section, sizeof section, sectionFormat, i);
+    list->emplace_back();
+    ReadFields(section, fields, &list->back());
+  }
+}
+
+bool ConfigPackage::ParseSettings() {
+  base::CopyBounded(gameHeader, sizeof gameHeader, GetText("global", kGameHeaderKey, ""));
+  const int linkCount = GetInt("global", "linkCount", 0);
+  ReadFields("global", GlobalFields(), &settings);
+  edgeImages.clear();
+  for (int i = 1; i <= kEdgeImageCount; ++i) {
+    char key[16];
+    std::snprintf(key, sizeof key, "edgeImage%d", i);
+    edgeImages.push_back(GetInt("global", key, kDefaultEdgeImage));
+  }
+  if (linkCount < 1) return false;
+  ReadList("link%d", linkCount, LinkFields(), &links);
+  ReadList("menu%d", GetInt("global", "menuCount", 0), MenuFields(), &menus);
+  ReadList("gamePic%d", GetInt("global", "picCount", 0), PictureFields(), &pictures);
+  ReadList("gamebutton%d", GetInt("global", "gameButtonCount", 0), GameButtonFields(),
+           &gameButtons);
+  return true;
+}
+
+bool ConfigPackage::LoadImageMember(const std::string& name, framework::Bitmap* image) {
+  std::vector<uint8_t> data;
+  if (!ReadMember(name, &data)) {
+    Report("读取图片失败");
+    return false;
+  }
+  return framework::DecodePng(data.data(), data.size(), image);
+}
+
+bool ConfigPackage::LoadBitmapMember(const std::string& name,
+                                     std::unique_ptr<framework::Bitmap>* bitmap) {
+  std::vector<uint8_t> data;
+  if (!ReadMember(name, &data)) {
+    Report("读取图片失败");
+    return false;
+  }
+  bitmap->reset(new framework::Bitmap);
+  if (!framework::DecodePng(data.data(), data.size(), bitmap->get())) **bitmap = {};
+  return true;
+}
+
+}  // namespace config

@@ -1,0 +1,86 @@
+// The configuration package: the archive appended to the executable, the configuration text
+// loaded from it and every settings record parsed from that text.
+#pragma once
+
+// SimpleIni is used header-only, with the same ASCII case folding on every platform.
+#define SI_NO_CONVERSION
+#define SI_IMPLEMENTATION
+#include <SimpleIni.h>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "config/settings.h"
+#include "config/settings_schema.h"
+#include "config/zip_archive.h"
+#include "framework/bitmap.h"
+#include "framework/mapped_file.h"
+
+namespace config {
+
+// Members of the archive that the client reads.
+extern const char kConfigMember[];    // "config/cg.txt"
+extern const char kLauncherImage[];   // "config/main1.png"
+extern const char kSkinSheet[];       // "config/style.png"
+extern const char kLogoImage[];       // "config/logo.png"
+extern const char kStartupCaption[];  // caption of every start-up failure box
+
+// Lists longer than this are cut; see ParseSettings.
+constexpr int kMaxListEntries = 4096;
+
+class ConfigPackage {
+ public:
+  // Receives the text of each start-up failure that must be shown to the user.
+  using FailureReporter = std::function<void(const std::string& utf8Text)>;
+
+  ConfigPackage();
+
+  void SetFailureReporter(FailureReporter reporter) { m_reportFailure = std::move(reporter); }
+
+  // Opens the archive appended to the running executable.
+  bool OpenArchive();
+  // The same for any packed client file; used by the packaging tool's report.
+  bool OpenArchiveFile(const std::string& path);
+
+  // The whole uncompressed content of a member; false when it is missing or damaged.
+  bool ReadMember(const std::string& name, std::vector<uint8_t>* content);
+  std::vector<ZipArchive::Member> ListMembers() { return archive.ListMembers(); }
+
+  bool LoadConfigText();
+  bool LoadConfigData(const uint8_t* data, size_t size);
+  bool ParseSettings();
+
+  // `fallback` when the section or key is absent; a present but empty value gives "".
+  const char* GetText(const char* section, const char* key, const char* fallback) const;
+  int GetInt(const char* section, const char* key, int fallback) const;
+
+  // Decodes a PNG member. A missing member is reported; one that can't be decoded isn't.
+  bool LoadImageMember(const std::string& name, framework::Bitmap* image);
+  // As above, but an undecodable picture still succeeds, with an invalid bitmap.
+  bool LoadBitmapMember(const std::string& name, std::unique_ptr<framework::Bitmap>* bitmap);
+
+  CSimpleIniA ini;
+  ZipArchive archive;
+  char gameHeader[kGameHeaderCapacity] = {};
+  std::vector<LinkEntry> links;
+  std::vector<PictureEntry> pictures;
+  std::vector<GameButtonEntry> gameButtons;
+  GlobalSettings settings;
+  std::vector<MenuEntry> menus;
+  std::vector<int32_t> edgeImages;
+
+ private:
+  void Report(const char* text) const;
+  void ReadFields(const char* section, const std::vector<FieldSpec>& fields, void* record) const;
+  template <typename Entry>
+  void ReadList(const char* sectionFormat, int count, const std::vector<FieldSpec>& fields,
+                std::vector<Entry>* list) const;
+
+  FailureReporter m_reportFailure;
+  framework::MappedFile m_file;
+};
+
+}  // namespace config

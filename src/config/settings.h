@@ -1,0 +1,87 @@
+// The records that the configuration text is parsed into. Text fields are fixed-capacity,
+// NUL-terminated UTF-8 bytes as they stand in the file; the capacity counts the terminator.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace config {
+
+struct GlobalSettings {
+  int32_t top = 0;
+  int32_t left = 0;
+  int32_t right = 0;
+  int32_t bottom = 0;
+  int32_t topLeftImage = 0;
+  int32_t topRightImage = 0;
+  int32_t bottomLeftImage = 0;
+  int32_t bottomRight = 0;
+  int32_t topImage = 0;
+  int32_t leftImage = 0;
+  int32_t logx = 0;
+  int32_t logy = 0;
+  int32_t titlex = 0;
+  int32_t titley = 0;
+  int32_t titleWidth = 0;
+  int32_t titleHeight = 0;
+  int32_t htmlHeadHeight = 0;
+  int32_t force = 0;
+  char title[128] = {};
+  char from[64] = {};
+  char initname[64] = {};
+  char firstUrl[128] = {};
+  bool BoLihk = false;
+  char notityTitle[64] = {};
+  char notifyCloseTitle[64] = {};
+  char clearFlashTitle[64] = {};
+  char clearFlashMsg[128] = {};
+  char versionUrl[128] = {};
+  char exeUrl[128] = {};
+  int32_t port = 80;
+  char server[64] = {};
+  char version[64] = {};
+  char closeMsg[128] = {};
+  int32_t titleColor = 16777215;
+  int32_t loginCenterColor = 16777215;
+  int32_t minGameWidth = 800;
+  int32_t minGameHeight = 600;
+};
+
+struct LinkEntry {
+  char url[256] = {};
+  int32_t x = 0;
+  int32_t y = 0;
+  int32_t width = 0;
+  int32_t height = 0;
+  int32_t type = 0;
+};
+
+struct MenuEntry {
+  char title[64] = {};
+  int32_t type = 0;
+};
+
+struct PictureEntry {
+  int32_t x = 0;
+  int32_t y = 0;
+  int32_t width = 0;
+  int32_t height = 0;
+  int32_t interval = 0;
+  int32_t count = 0;
+};
+
+struct GameButtonEntry {
+  int32_t x = 0;
+  int32_t y = 0;
+  int32_t type = 0;
+  int32_t image = 0;
+  int32_t color = 16777215;
+  char title[64] = {};
+  char url[256] = {};
+  char tips[64] = {};
+};
+
+constexpr int kEdgeImageCount = 8;
+constexpr int kDefaultEdgeImage = 9;
+
+}  // namespace config

@@ -1,0 +1,33 @@
+// The keys of the configuration text, as data: one table per section kind, naming each key,
+// its kind, where it is kept and its default. Parsing, the packaging tool's checks and its
+// report all walk these tables.
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+namespace config {
+
+enum class FieldKind { kInt, kText, kFlag };
+
+struct FieldSpec {
+  const char* key;
+  FieldKind kind;
+  size_t offset;     // of the field in its record
+  size_t capacity;   // text fields: bytes, terminator included
+  int defaultInt;
+  const char* defaultText;
+};
+
+const std::vector<FieldSpec>& GlobalFields();       // GlobalSettings
+const std::vector<FieldSpec>& LinkFields();         // LinkEntry, sections "link%d"
+const std::vector<FieldSpec>& MenuFields();         // MenuEntry, sections "menu%d"
+const std::vector<FieldSpec>& PictureFields();      // PictureEntry, sections "gamePic%d"
+const std::vector<FieldSpec>& GameButtonFields();   // GameButtonEntry, sections "gamebutton%d"
+
+// Keys of section global that steer parsing rather than fill GlobalSettings.
+extern const char* const kCountKeys[4];  // linkCount, menuCount, picCount, gameButtonCount
+extern const char* const kGameHeaderKey;
+constexpr size_t kGameHeaderCapacity = 64;
+
+}  // namespace config

@@ -1,0 +1,41 @@
+#include "framework/bitmap.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace framework {
+namespace {
+
+// Larger than any screen; also keeps width * height * 4 far from overflowing.
+constexpr int kMaxSide = 32767;
+
+bool UsableSize(int width, int height) {
+  return width > 0 && height > 0 && width <= kMaxSide && height <= kMaxSide;
+}
+
+}  // namespace
+
+Bitmap::Bitmap(int width, int height, int bitsPerPixel)
+    : width_(UsableSize(width, height) ? width : 0),
+      height_(UsableSize(width, height) ? height : 0),
+      bitsPerPixel_(bitsPerPixel),
+      pixels_(static_cast<size_t>(stride()) * height_, 0) {}
+
+Bitmap CutPiece(const Bitmap& sheet, int x, int y, int width, int height) {
+  Bitmap piece(width, height, sheet.bitsPerPixel());
+  if (!piece.IsValid() || !sheet.IsValid()) return piece;
+  // The part of the requested rectangle that lies on the sheet.
+  const long long left = std::max<long long>(x, 0);
+  const long long right = std::min<long long>(static_cast<long long>(x) + width, sheet.width());
+  const long long top = std::max<long long>(y, 0);
+  const long long bottom = std::min<long long>(static_cast<long long>(y) + height, sheet.height());
+  if (left >= right || top >= bottom) return piece;
+  const int bpp = sheet.bytesPerPixel();
+  for (long long row = top; row < bottom; ++row) {
+    std::memcpy(piece.Row(static_cast<int>(row - y)) + (left - x) * bpp,
+                sheet.Row(static_cast<int>(row)) + left * bpp, (right - left) * bpp);
+  }
+  return piece;
+}
+
+}  // namespace framework

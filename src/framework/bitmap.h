@@ -1,0 +1,44 @@
+// A decoded picture in memory: top-down rows of BGR (24-bit) or BGRA (32-bit, alpha not
+// premultiplied) pixels, the layout of a Windows DIB section.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace framework {
+
+class Bitmap {
+ public:
+  Bitmap() = default;
+  Bitmap(int width, int height, int bitsPerPixel);
+
+  bool IsValid() const { return width_ > 0 && height_ > 0; }
+  int width() const { return width_; }
+  int height() const { return height_; }
+  int bitsPerPixel() const { return bitsPerPixel_; }
+  int bytesPerPixel() const { return bitsPerPixel_ / 8; }
+  // Rows are padded to whole 32-bit words, as in a DIB section.
+  int stride() const { return (width_ * bytesPerPixel() + 3) & ~3; }
+
+  uint8_t* Row(int y) { return pixels_.data() + static_cast<size_t>(y) * stride(); }
+  const uint8_t* Row(int y) const { return pixels_.data() + static_cast<size_t>(y) * stride(); }
+  const uint8_t* Pixel(int x, int y) const { return Row(y) + x * bytesPerPixel(); }
+
+ private:
+  int width_ = 0;
+  int height_ = 0;
+  int bitsPerPixel_ = 32;
+  std::vector<uint8_t> pixels_;
+};
+
+// Copies the rectangle of `sheet` whose top-left corner is (x, y) into a new bitmap of the
+// sheet's pixel format; pixels outside the sheet come out zero, as a blit from outside a
+// memory bitmap does. An empty rectangle gives an invalid bitmap.
+Bitmap CutPiece(const Bitmap& sheet, int x, int y, int width, int height);
+
+// Decodes a PNG: 32-bit when it has an alpha channel, 24-bit otherwise. False when the data
+// isn't a picture the platform decoder can read.
+bool DecodePng(const uint8_t* data, size_t size, Bitmap* out);
+
+}  // namespace framework

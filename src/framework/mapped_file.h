@@ -1,0 +1,34 @@
+// A whole file mapped read-only into memory.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace framework {
+
+class MappedFile {
+ public:
+  enum class Result { kOk, kOpenFailed, kMappingFailed, kViewFailed };
+
+  MappedFile();
+  ~MappedFile();
+  MappedFile(const MappedFile&) = delete;
+  MappedFile& operator=(const MappedFile&) = delete;
+
+  // `path` is an 8-bit text in the system ANSI code page.
+  Result Open(const std::string& path);
+
+  const uint8_t* data() const { return data_; }
+  // The low 32 bits of the file size, as the Windows file size query reports it.
+  uint32_t size() const { return size_; }
+
+ private:
+  struct Handles;
+  std::unique_ptr<Handles> handles_;
+  const uint8_t* data_ = nullptr;
+  uint32_t size_ = 0;
+};
+
+}  // namespace framework

@@ -1,0 +1,56 @@
+#include <winsock2.h>
+#include <windows.h>
+#include <commctrl.h>
+#include <gdiplus.h>
+#include <shellapi.h>
+
+#include "base/text.h"
+#include "framework/app.h"
+#include "framework/file_system.h"
+
+namespace framework {
+
+void InitCommonControls() { ::InitCommonControls(); }
+
+bool SocketInit() {
+  WSADATA data;
+  return WSAStartup(MAKEWORD(1, 1), &data) == 0;
+}
+
+void EnableControlContainer() { OleInitialize(nullptr); }
+
+uintptr_t ImagingStartup() {
+  Gdiplus::GdiplusStartupInput input;
+  ULONG_PTR token = 0;
+  Gdiplus::GdiplusStartup(&token, &input, nullptr);
+  return token;
+}
+
+void ImagingShutdown(uintptr_t token) { Gdiplus::GdiplusShutdown(token); }
+
+int RunApplication(int, char**) {
+  CWinApp* app = CWinApp::Current();
+  if (app == nullptr) return 1;
+  int count = 0;
+  wchar_t** arguments = CommandLineToArgvW(GetCommandLineW(), &count);
+  for (int i = 1; arguments && i < count; ++i)
+    app->m_arguments.push_back(reinterpret_cast<const char16_t*>(arguments[i]));
+  LocalFree(arguments);
+  std::string path = ModulePath();
+  std::string name = path.substr(path.find_last_of(kPathSeparator) + 1);
+  app->m_appName = name.substr(0, name.find_last_of('.'));
+  if (app->InitInstance()) {
+    MSG message;
+    while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+      TranslateMessage(&message);
+      DispatchMessageW(&message);
+    }
+  }
+  return app->ExitInstance();
+}
+
+}  // namespace framework
+
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+  return framework::RunApplication(0, nullptr);
+}

@@ -1,0 +1,195 @@
+// Locating the appended archive, opening it and reading members.
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "config/archive_locator.h"
+#include "config/config_package.h"
+#include "framework/file_system.h"
+#include "test_support.h"
+
+namespace {
+
+using namespace testing_support;
+using config::ConfigPackage;
+
+constexpr uint16_t kPe32 = 224;
+constexpr uint16_t kPe32Plus = 240;
+
+Bytes SmallPe() { return MakePe(kPe32, {{0x200, 0x200}, {0x400, 0x100}}, 0x500); }
+
+Bytes ConfigArchive() {
+  return MakeArchive({Member("config/cg.txt", "[global]\nlinkCount=1\n"),
+                      Member("config/other.txt", std::string(5000, 'x'))});
+}
+
+TEST(FindArchiveOffset, ReadsTheLastSectionTableEntry) {
+  struct Case {
+    const char* what;
+    Bytes image;
+    size_t expected;
+  } cases[] = {
+      {"one section", MakePe(kPe32, {{0x200, 0x300}}, 0x500), 0x500},
+      {"last entry ends last", SmallPe(), 0x500},
+      {"last entry is not the one ending last",
+       MakePe(kPe32, {{0x200, 0x800}, {0x400, 0x100}}, 0xA00), 0x500},
+      {"PE32+ section table sits after the larger optional header",
+       MakePe(kPe32Plus, {{0x200, 0x200}, {0x400, 0x180}}, 0x600), 0x580},
+      {"no sections", MakePe(kPe32, {}, 0x400), 0},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(config::FindArchiveOffset(c.image.data(), c.image.size()), c.expected) << c.what;
+  }
+}
+
+TEST(FindArchiveOffset, RejectsHeadersOutsideTheFile) {
+  Bytes image = SmallPe();
+  image[0x3C] = 0xF0;  // NT headers far past the end
+  image[0x3D] = 0xFF;
+  EXPECT_EQ(config::FindArchiveOffset(image.data(), image.size()), 0u);
+  Bytes truncated(image.begin(), image.begin() + 0x90);
+  EXPECT_EQ(config::FindArchiveOffset(truncated.data(), truncated.size()), 0u);
+  const Bytes text = {'h', 'e', 'l', 'l', 'o'};
+  EXPECT_EQ(config::FindArchiveOffset(text.data(), text.size()), 0u);
+}
+
+TEST(FindArchiveOffset, OwnExecutableEndsAtItsImage) {
+  Bytes self = ReadFileBytes(framework::ModulePath());
+  ASSERT_GT(self.size(), 4u);
+  if (self[0] != 0x7F) GTEST_SKIP() << "the test build carries symbols after its PE sections";
+  EXPECT_EQ(config::FindArchiveOffset(self.data(), self.size()), self.size());
+}
+
+struct OpenCase {
+  const char* what;
+  Bytes file;
+  bool opens;
+  const char* message;  // nullptr: no message
+};
+
+std::vector<OpenCase> OpenCases() {
+  std::mt19937 random(7);
+  Bytes noise(4096);
+  for (uint8_t& b : noise) b = static_cast<uint8_t>(random());
+  return {
+      {"archive appended", Concat(SmallPe(), ConfigArchive()), true, nullptr},
+      {"nothing appended", SmallPe(), false, "没有附加配置文件,请打包配置文件"},
+      {"random bytes appended", Concat(SmallPe(), noise), false, "OpenZip失败"},
+      {"7,720 bytes after the archive", Concat(Concat(SmallPe(), ConfigArchive()), Bytes(7720, 0x5A)),
+       true, nullptr},
+      {"end record more than 65,535 bytes before the end",
+       Concat(Concat(SmallPe(), ConfigArchive()), Bytes(70000, 0)), false, "OpenZip失败"},
+      {"bytes between the image and the first local header",
+       Concat(Concat(SmallPe(), Bytes(300, 0xCC)), ConfigArchive()), true, nullptr},
+      {"not an executable", Concat({'#', '!', 's', 'h'}, ConfigArchive()), false,
+       "没有附加配置文件,请打包配置文件"},
+      {"empty file", {}, false, "CreateMapFile fail"},
+  };
+}
+
+TEST(OpenArchive, ReportsEachFailureWithItsMessage) {
+  for (const OpenCase& c : OpenCases()) {
+    TempFile file("open_case.exe", c.file);
+    ConfigPackage package;
+    std::vector<std::string> messages;
+    package.SetFailureReporter([&](const std::string& text) { messages.push_back(text); });
+    EXPECT_EQ(package.OpenArchiveFile(file.path()), c.opens) << c.what;
+    if (c.message) {
+      EXPECT_EQ(messages, std::vector<std::string>{c.message}) << c.what;
+    } else {
+      EXPECT_TRUE(messages.empty()) << c.what;
+    }
+    if (c.opens) {
+      Bytes text;
+      EXPECT_TRUE(package.ReadMember("config/cg.txt", &text)) << c.what;
+    }
+  }
+}
+
+TEST(OpenArchive, MissingFileFailsSilently) {
+  ConfigPackage package;
+  bool reported = false;
+  package.SetFailureReporter([&](const std::string&) { reported = true; });
+  EXPECT_FALSE(package.OpenArchiveFile(TempFolder() + "/no-such-client.exe"));
+  EXPECT_FALSE(reported);
+}
+
+class ReadMemberTest : public ::testing::Test {
+ protected:
+  bool Open(const Bytes& archive) {
+    file_.reset(new TempFile("read_member.exe", Concat(SmallPe(), archive)));
+    return package_.OpenArchiveFile(file_->path());
+  }
+  ConfigPackage package_;
+  std::unique_ptr<TempFile> file_;
+};
+
+TEST_F(ReadMemberTest, FindsExactNamesOnly) {
+  ASSERT_TRUE(Open(MakeArchive({Member("config/CG.txt", "upper"), Member("config\\cg.txt", "back"),
+                                Member("config/logo.png", "logo")})));
+  Bytes content;
+  EXPECT_FALSE(package_.ReadMember("config/cg.txt", &content));
+  EXPECT_TRUE(package_.ReadMember("config/CG.txt", &content));
+  EXPECT_EQ(std::string(content.begin(), content.end()), "upper");
+  EXPECT_TRUE(package_.ReadMember("config/logo.png", &content));
+  EXPECT_EQ(std::string(content.begin(), content.end()), "logo");
+}
+
+TEST_F(ReadMemberTest, FirstOfTwoEqualNamesWins) {
+  ASSERT_TRUE(Open(MakeArchive({Member("config/a", "first"), Member("config/a", "second")})));
+  Bytes content;
+  ASSERT_TRUE(package_.ReadMember("config/a", &content));
+  EXPECT_EQ(std::string(content.begin(), content.end()), "first");
+}
+
+TEST_F(ReadMemberTest, ReadsStoredAndDeflatedMembersWhole) {
+  const std::string big(200000, 'q');
+  for (auto compression : {pack::Compression::kStored, pack::Compression::kDeflated}) {
+    ConfigPackage package;
+    TempFile file("whole.exe", Concat(SmallPe(), MakeArchive({Member("config/big", big),
+                                                              Member("config/empty", "")},
+                                                             compression)));
+    ASSERT_TRUE(package.OpenArchiveFile(file.path()));
+    Bytes content;
+    ASSERT_TRUE(package.ReadMember("config/big", &content));
+    EXPECT_EQ(std::string(content.begin(), content.end()), big);
+    EXPECT_TRUE(package.ReadMember("config/empty", &content));
+    EXPECT_TRUE(content.empty());
+  }
+}
+
+// Damaged member data must fail like a missing member instead of handing back garbage.
+TEST_F(ReadMemberTest, DamagedMemberFailsLikeAMissingOne) {
+  const std::string text = "[global]\nlinkCount=1\ntitle=abcdefghijklmnopqrstuvwxyz\n";
+  struct Case {
+    const char* what;
+    pack::Compression compression;
+  } cases[] = {{"stored, CRC mismatch", pack::Compression::kStored},
+               {"deflated, damaged stream", pack::Compression::kDeflated}};
+  for (const Case& c : cases) {
+    Bytes archive = MakeArchive({Member("config/cg.txt", text)}, c.compression);
+    // The member's data follows its 30-byte local header and 13-byte name.
+    const size_t data = 30 + 13;
+    for (size_t i = data; i < data + 8; ++i) archive[i] ^= 0xA5;
+    ConfigPackage package;
+    TempFile file("damaged.exe", Concat(SmallPe(), archive));
+    ASSERT_TRUE(package.OpenArchiveFile(file.path())) << c.what;
+    Bytes content{1, 2, 3};
+    EXPECT_FALSE(package.ReadMember("config/cg.txt", &content)) << c.what;
+    EXPECT_TRUE(content.empty()) << c.what;
+  }
+}
+
+TEST(LoadConfigText, MissingConfigIsReported) {
+  for (const char* name : {"config/CG.txt", "cg.txt", "config\\cg.txt"}) {
+    ConfigPackage package;
+    std::vector<std::string> messages;
+    package.SetFailureReporter([&](const std::string& text) { messages.push_back(text); });
+    TempFile file("no_config.exe", Concat(SmallPe(), MakeArchive({Member(name, "[global]")})));
+    ASSERT_TRUE(package.OpenArchiveFile(file.path()));
+    EXPECT_FALSE(package.LoadConfigText()) << name;
+    EXPECT_EQ(messages, std::vector<std::string>{"读取ini文件失败"}) << name;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,57 @@
+// Text conversions, bounded copies and the start-up's file clean-up.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "app/launcher_app.h"
+#include "base/text.h"
+#include "framework/file_system.h"
+#include "test_support.h"
+
+namespace {
+
+TEST(WidenText, DecodesUtf8IntoTheSharedBuffer) {
+  const char16_t* wide = base::WidenText("启动失败", true);
+  ASSERT_NE(wide, nullptr);
+  EXPECT_EQ(std::u16string(wide), u"启动失败");
+  const char16_t* again = base::WidenText("ab", true);
+  EXPECT_EQ(again, wide);  // one buffer, overwritten
+  EXPECT_EQ(std::u16string(wide), u"ab");
+}
+
+TEST(WidenText, GivesNothingPastFiveHundredTwelveUnits) {
+  EXPECT_NE(base::WidenText(std::string(511, 'a').c_str(), true), nullptr);
+  EXPECT_EQ(base::WidenText(std::string(512, 'a').c_str(), true), nullptr);
+  EXPECT_EQ(base::WidenText(nullptr, true), nullptr);
+}
+
+TEST(Utf8, MalformedBytesBecomeReplacementCharacters) {
+  EXPECT_EQ(base::Utf8ToUtf16("a\xE5\x90"), u"a\uFFFD");  // a Chinese character cut short
+  EXPECT_EQ(base::Utf8ToUtf16("\xC0\xAF"), u"\uFFFD");    // overlong
+  EXPECT_EQ(base::Utf8ToUtf16("\xF0\x9F\x98\x80"), u"\U0001F600");
+  EXPECT_EQ(base::Utf16ToUtf8(u"\U0001F600游戏"), "\xF0\x9F\x98\x80游戏");
+}
+
+TEST(CopyBounded, CutsToCapacityMinusOne) {
+  char field[4];
+  EXPECT_TRUE(base::CopyBounded(field, sizeof field, "abc"));
+  EXPECT_STREQ(field, "abc");
+  EXPECT_FALSE(base::CopyBounded(field, sizeof field, "abcdef"));
+  EXPECT_STREQ(field, "abc");
+  EXPECT_TRUE(base::CopyBounded(field, sizeof field, nullptr));
+  EXPECT_STREQ(field, "");
+}
+
+TEST(RemoveUpdateLeftovers, DeletesOnlyTheTwoLeftoversOfThatFolder) {
+  using testing_support::TempFile;
+  TempFile backup(kUpdateBackupName, {1});
+  TempFile script(kUpdateScriptName, {2});
+  TempFile other("Launcher_keep.exe", {3});
+  RemoveUpdateLeftovers(testing_support::TempFolder());
+  EXPECT_FALSE(framework::FileExists(backup.path()));
+  EXPECT_FALSE(framework::FileExists(script.path()));
+  EXPECT_TRUE(framework::FileExists(other.path()));
+  RemoveUpdateLeftovers(testing_support::TempFolder());  // nothing left: no harm
+}
+
+}  // namespace
