@@ -436,7 +436,8 @@ def glyph_full_screen(cx, cy):
     for sx in (-1, 1):
         for sy in (-1, 1):
             tip_x, tip_y = cx + 6 * sx, cy + 5 * sy
-            corners.append(polyline([(tip_x - 4 * sx, tip_y), (tip_x, tip_y), (tip_x, tip_y - 3.5 * sy)], 1.6))
+            bracket = [(tip_x - 4 * sx, tip_y), (tip_x, tip_y), (tip_x, tip_y - 3.5 * sy)]
+            corners.append(polyline(bracket, 1.6))
     return union(*corners)
 
 
@@ -558,7 +559,7 @@ def draw_title_band(canvas, card):
 
     canvas.fill(accent, ACCENT, fade)
     draw_emblem(canvas, 28, 22, 28)
-    for i, width in enumerate((150, 96)):
+    for i, width in enumerate((150, 96)):  # two soft strokes beside the emblem
         bar = rounded_rect(66, 26 + i * 12, 66 + width, 31 + i * 12, 2.5)
         canvas.fill(bar, WHITE, 0.55 if i == 0 else 0.25)
 
@@ -580,14 +581,17 @@ def draw_scene(canvas):
     sun_x, sun_y = x0 + 0.62 * (x1 - x0), y0 + 262
     canvas.fill(intersect(panel, circle(sun_x, sun_y, 130)), (255, 214, 150),
                 radial_falloff(sun_x, sun_y, 130, 0.55))
-    canvas.fill(circle(sun_x, sun_y, 38), gradient([(sun_y - 38, (255, 240, 196)), (sun_y + 38, (255, 186, 110))]))
+    sun_paint = gradient([(sun_y - 38, (255, 240, 196)), (sun_y + 38, (255, 186, 110))])
+    canvas.fill(circle(sun_x, sun_y, 38), sun_paint)
     draw_stars(canvas, panel)
     far = ridge_points(x0, x1, y1, [(0.0, 120), (0.14, 176), (0.3, 128), (0.47, 196), (0.63, 140),
                                      (0.8, 182), (1.0, 132)])
-    canvas.fill(intersect(panel, below_ridge(far, ART)), gradient([(y1 - 200, (112, 88, 142)), (y1, (74, 62, 112))]))
+    far_paint = gradient([(y1 - 200, (112, 88, 142)), (y1, (74, 62, 112))])
+    canvas.fill(intersect(panel, below_ridge(far, ART)), far_paint)
     near = ridge_points(x0, x1, y1, [(0.0, 96), (0.2, 62), (0.36, 118), (0.55, 54), (0.74, 88),
                                       (0.9, 58), (1.0, 72)])
-    canvas.fill(intersect(panel, below_ridge(near, ART)), gradient([(y1 - 120, (46, 40, 78)), (y1, (24, 22, 44))]))
+    near_paint = gradient([(y1 - 120, (46, 40, 78)), (y1, (24, 22, 44))])
+    canvas.fill(intersect(panel, below_ridge(near, ART)), near_paint)
     canvas.fill(ring(panel, 1.0), WHITE, 0.14)
 
 

@@ -17,7 +17,8 @@ TEST(ChooseFirstWindow, FollowsTheLengthOfFirstUrl) {
   } cases[] = {
       {"http://game", u"http://other", FirstWindow::kGame, "http://game"},
       {"abc", u"", FirstWindow::kGame, "abc"},
-      {"x", u"http://cmd/游戏", FirstWindow::kGame, "http://cmd/游戏"},
+      {"x", u"http://cmd/game?id=7", FirstWindow::kGame, "http://cmd/game?id=7"},
+      {"x", u"/flag", FirstWindow::kGame, "/flag"},  // flags are filtered before this
       {"x", u"", FirstWindow::kLauncher, ""},
       {"", u"http://cmd", FirstWindow::kLauncher, ""},
       {"ab", u"http://cmd", FirstWindow::kLauncher, ""},

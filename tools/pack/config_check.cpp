@@ -1,0 +1,186 @@
+#include "config_check.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+
+#include "config/config_package.h"
+#include "config/settings_schema.h"
+#include "framework/bitmap.h"
+
+namespace pack {
+namespace {
+
+namespace fs = std::filesystem;
+
+bool ReadWholeFile(const fs::path& path, std::vector<uint8_t>* bytes) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  bytes->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return true;
+}
+
+// The section kinds of the configuration: a name prefix, its count key and its keys.
+struct SectionKind {
+  const char* prefix;
+  const char* countKey;
+  const std::vector<config::FieldSpec>& fields;
+};
+
+const SectionKind* FindSectionKind(const std::string& lowerName, int* number) {
+  static const SectionKind kinds[] = {
+      {"link", "linkCount", config::LinkFields()},
+      {"menu", "menuCount", config::MenuFields()},
+      {"gamepic", "picCount", config::PictureFields()},
+      {"gamebutton", "gameButtonCount", config::GameButtonFields()},
+  };
+  for (const SectionKind& kind : kinds) {
+    size_t length = std::strlen(kind.prefix);
+    if (lowerName.compare(0, length, kind.prefix) != 0 || lowerName.size() == length) continue;
+    std::string digits = lowerName.substr(length);
+    if (!std::all_of(digits.begin(), digits.end(), ::isdigit) || digits.size() > 9) continue;
+    *number = std::stoi(digits);
+    return &kind;
+  }
+  return nullptr;
+}
+
+std::string Lower(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(), ::tolower);
+  return text;
+}
+
+bool IsKnownKey(const std::vector<config::FieldSpec>& fields, const std::string& key) {
+  return std::any_of(fields.begin(), fields.end(),
+                     [&](const config::FieldSpec& field) { return Lower(field.key) == key; });
+}
+
+bool IsGlobalKey(const std::string& key) {
+  if (IsKnownKey(config::GlobalFields(), key) || key == config::kGameHeaderKey) return true;
+  for (const char* countKey : config::kCountKeys)
+    if (Lower(countKey) == key) return true;
+  for (int i = 1; i <= config::kEdgeImageCount; ++i)
+    if (key == "edgeimage" + std::to_string(i)) return true;
+  return false;
+}
+
+class Checker {
+ public:
+  explicit Checker(const fs::path& folder) : folder_(folder) {}
+
+  CheckResult Run() {
+    std::vector<uint8_t> text;
+    if (!ReadWholeFile(folder_ / "cg.txt", &text)) {
+      result_.errors.push_back("cg.txt is missing: the client shows \"读取ini文件失败\"");
+      return result_;
+    }
+    package_.LoadConfigData(text.data(), text.size());
+    if (!package_.ParseSettings())
+      result_.errors.push_back("linkCount is missing or below 1: the client ends without a window");
+    CheckSections();
+    CheckPictureNumbers();
+    CheckPictures();
+    return result_;
+  }
+
+ private:
+  void Warn(const std::string& text) { result_.warnings.push_back(text); }
+
+  void CheckSections() {
+    CSimpleIniA::TNamesDepend sections;
+    package_.ini.GetAllSections(sections);
+    for (const auto& entry : sections) {
+      const std::string name = entry.pItem;
+      const std::string lower = Lower(name);
+      int number = 0;
+      const SectionKind* kind = nullptr;
+      if (lower != "global") kind = FindSectionKind(lower, &number);
+      if (lower != "global" && kind == nullptr) {
+        Warn("section [" + name + "] is not read by the client");
+        continue;
+      }
+      if (kind) {
+        int count = package_.GetInt("global", kind->countKey, 0);
+        if (number < 1 || number > count)
+          Warn("section [" + name + "] is not read: " + kind->countKey + " is " +
+               std::to_string(count));
+      }
+      CSimpleIniA::TNamesDepend keys;
+      package_.ini.GetAllKeys(entry.pItem, keys);
+      for (const auto& key : keys) {
+        const std::string lowerKey = Lower(key.pItem);
+        bool known = kind ? IsKnownKey(kind->fields, lowerKey) : IsGlobalKey(lowerKey);
+        if (!known) Warn("[" + name + "] " + key.pItem + ": unknown key, ignored");
+      }
+    }
+    const char* formats[] = {"link%d", "menu%d", "gamePic%d", "gamebutton%d"};
+    for (int k = 0; k < 4; ++k) {
+      int count = package_.GetInt("global", config::kCountKeys[k], 0);
+      if (count > config::kMaxListEntries)
+        Warn(std::string(config::kCountKeys[k]) + " is " + std::to_string(count) +
+             ": only the first " + std::to_string(config::kMaxListEntries) + " sections are read");
+      for (int i = 1; i <= std::min(count, config::kMaxListEntries); ++i) {
+        char section[32];
+        std::snprintf(section, sizeof section, formats[k], i);
+        if (package_.ini.GetSection(section) == nullptr)
+          Warn(std::string("section [") + section + "] is missing: its entry takes the defaults");
+      }
+    }
+  }
+
+  void CheckPictureNumbers() {
+    const int picCount = static_cast<int>(package_.pictures.size());
+    for (int i = 0; i < static_cast<int>(package_.edgeImages.size()); ++i) {
+      int n = package_.edgeImages[i];
+      if (n < 1 || n > picCount)
+        Warn("edgeImage" + std::to_string(i + 1) + " is " + std::to_string(n) +
+             ", outside 1..picCount (" + std::to_string(picCount) + ")");
+    }
+    for (size_t i = 0; i < package_.gameButtons.size(); ++i) {
+      int n = package_.gameButtons[i].image;
+      if (n < 1 || n > picCount)
+        Warn("[gamebutton" + std::to_string(i + 1) + "] image is " + std::to_string(n) +
+             ", outside 1..picCount: no button");
+    }
+  }
+
+  // A picture that the client needs: missing or undecodable is reported.
+  void CheckPicture(const std::string& name, bool required, const std::string& purpose) {
+    std::vector<uint8_t> bytes;
+    if (!ReadWholeFile(folder_ / name, &bytes)) {
+      std::string text = name + " is missing (" + purpose + ")";
+      (required ? result_.errors : result_.warnings).push_back(text);
+      return;
+    }
+    framework::Bitmap bitmap;
+    if (!framework::DecodePng(bytes.data(), bytes.size(), &bitmap))
+      Warn(name + " is not a PNG picture that can be decoded (" + purpose + ")");
+  }
+
+  void CheckPictures() {
+    CheckPicture("main1.png", true, "the launcher window: the client shows \"读取图片失败\"");
+    CheckPicture("style.png", false, "the game window's skin sheet");
+    CheckPicture("logo.png", false, "the game window's logo");
+    for (size_t i = 0; i < package_.links.size(); ++i) {
+      int type = package_.links[i].type;
+      if (type < 1 || type > 3) continue;
+      const std::string number = std::to_string(i + 1);
+      CheckPicture(number + "_n.png", false, "link" + number + " button");
+      CheckPicture(number + "_d.png", false, "link" + number + " button, pressed");
+    }
+  }
+
+  fs::path folder_;
+  config::ConfigPackage package_;
+  CheckResult result_;
+};
+
+}  // namespace
+
+CheckResult CheckConfigFolder(const std::string& folder) { return Checker(folder).Run(); }
+
+}  // namespace pack

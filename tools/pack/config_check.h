@@ -1,0 +1,17 @@
+// Checks a brand's configuration folder before it is packed.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace pack {
+
+struct CheckResult {
+  std::vector<std::string> errors;    // the client would stop at start-up
+  std::vector<std::string> warnings;  // the client runs, but something will be missing
+};
+
+// `folder` holds cg.txt and the pictures, as they will stand under "config/".
+CheckResult CheckConfigFolder(const std::string& folder);
+
+}  // namespace pack
