@@ -1,0 +1,145 @@
+"""launcher-pack as an operator uses it: checks, packing and the report of a packed client."""
+
+import json
+import os
+import subprocess
+
+import pytest
+
+import harness
+
+
+def inspect(packed, *flags):
+    return subprocess.run([harness.PACK, "--inspect", packed, *flags], capture_output=True, text=True)
+
+
+def demo_text():
+    with open(os.path.join(harness.DEMO_CONFIG, "cg.txt"), encoding="utf-8") as f:
+        return f.read()
+
+
+def test_demo_brand_packs_cleanly_and_reads_back(tmp_path):
+    out = str(tmp_path / "client")
+    result = harness.pack(harness.DEMO_CONFIG, out)
+    assert result.returncode == 0, result.stderr
+    assert "warning" not in result.stderr
+    assert os.access(out, os.X_OK)
+    with open(harness.CLIENT, "rb") as f:
+        client = f.read()
+    with open(out, "rb") as f:
+        assert f.read(len(client)) == client
+
+    report = json.loads(inspect(out, "--json").stdout)
+    names = {m["name"]: m["size"] for m in report["members"]}
+    for picture in os.listdir(harness.DEMO_CONFIG):
+        size = os.path.getsize(os.path.join(harness.DEMO_CONFIG, picture))
+        assert names["config/" + picture] == size
+    assert report["gameHeader"] == "client://loadgame|"
+    assert report["settings"]["title"] == "演示游戏"
+    assert report["settings"]["port"] == 8765
+    assert report["settings"]["BoLihk"] is False
+    assert len(report["edgeImages"]) == 8
+    assert [link["type"] for link in report["links"]] == [1, 2, 3, 4]
+    assert set(report["gameButtons"][0]) == {"x", "y", "type", "image", "color", "title", "url", "tips"}
+    assert set(report["pictures"][0]) == {"x", "y", "width", "height", "interval", "count"}
+
+
+def test_settings_carry_every_key_of_the_global_section(tmp_path):
+    out = str(tmp_path / "client")
+    assert harness.pack(harness.DEMO_CONFIG, out).returncode == 0
+    settings = json.loads(inspect(out, "--json").stdout)["settings"]
+    keys = {line.split("=", 1)[0].strip()
+            for line in demo_text().split("[", 2)[1].splitlines() if "=" in line}
+    steering = {"gameheader", "linkCount", "menuCount", "picCount", "gameButtonCount"}
+    steering |= {"edgeImage%d" % i for i in range(1, 9)}
+    assert keys - steering == set(settings)
+
+
+def test_text_report_matches_the_json_report(tmp_path):
+    out = str(tmp_path / "client")
+    assert harness.pack(harness.DEMO_CONFIG, out).returncode == 0
+    text = inspect(out).stdout
+    report = json.loads(inspect(out, "--json").stdout)
+    assert "  closeMsg = " + report["settings"]["closeMsg"] in text
+    assert "[gamebutton8]" in text and "[gamebutton9]" not in text
+    assert "  config/main1.png (" in text
+
+
+ERRORS = [
+    ("no cg.txt", dict(remove=["cg.txt"]), "cg.txt is missing"),
+    ("linkCount 0", dict(replace={"cg.txt": demo_text().replace("linkCount=4", "linkCount=0")}),
+     "linkCount"),
+    ("no main1.png", dict(remove=["main1.png"]), "main1.png is missing"),
+]
+
+
+@pytest.mark.parametrize("what,change,message", ERRORS, ids=[e[0] for e in ERRORS])
+def test_what_would_stop_the_client_is_an_error(tmp_path, what, change, message):
+    config = harness.copy_config(str(tmp_path / "config"), **change)
+    out = str(tmp_path / "client")
+    result = harness.pack(config, out)
+    assert result.returncode == 1
+    assert "error: " in result.stderr and message in result.stderr
+    assert not os.path.exists(out)
+    forced = harness.pack(config, out, force=True)
+    assert forced.returncode == 0 and os.path.exists(out)
+
+
+def test_other_problems_are_warnings(tmp_path):
+    text = (demo_text()
+            .replace("[global]", "[global]\ncolour=3", 1)
+            .replace("edgeImage3=3", "edgeImage3=40")
+            .replace("gameButtonCount=8", "gameButtonCount=9")
+            + "\n[gamebutton2]\nimagee=1\n[skin]\nx=1\n")
+    config = harness.copy_config(str(tmp_path / "config"), remove=["logo.png", "2_d.png"],
+                                 replace={"cg.txt": text, "style.png": "not a picture"})
+    result = harness.pack(config, str(tmp_path / "client"))
+    assert result.returncode == 0, result.stderr
+    expected = [
+        "[global] colour: unknown key",
+        "[gamebutton2] imagee: unknown key",
+        "section [skin] is not read",
+        "edgeImage3 is 40, outside 1..picCount (15)",
+        "section [gamebutton9] is missing",
+        "[gamebutton9] image is 0, outside 1..picCount",
+        "logo.png is missing",
+        "2_d.png is missing",
+        "style.png is not a PNG picture",
+    ]
+    for warning in expected:
+        assert warning in result.stderr
+
+
+def test_unreadable_client_leaves_no_file(tmp_path):
+    out = str(tmp_path / "client")
+    result = subprocess.run([harness.PACK, harness.DEMO_CONFIG, str(tmp_path / "missing"), "-o", out],
+                            capture_output=True, text=True)
+    assert result.returncode == 1
+    assert os.listdir(tmp_path) == []
+
+
+@pytest.mark.parametrize("what,content,reason", [
+    ("bare client", None, "没有附加配置文件"),
+    ("random tail", os.urandom(2000), "OpenZip失败"),
+])
+def test_inspect_explains_a_client_it_cannot_read(tmp_path, what, content, reason):
+    path = str(tmp_path / "client")
+    with open(harness.CLIENT, "rb") as source, open(path, "wb") as target:
+        target.write(source.read() + (content or b""))
+    result = inspect(path, "--json")
+    assert result.returncode == 1
+    assert reason in result.stderr and result.stdout == ""
+
+
+def test_inspect_rejects_a_configuration_without_links(tmp_path):
+    config = harness.copy_config(str(tmp_path / "config"),
+                                 replace={"cg.txt": "[global]\nlinkCount=0\n"})
+    out = str(tmp_path / "client")
+    assert harness.pack(config, out, force=True).returncode == 0
+    result = inspect(out, "--json")
+    assert result.returncode == 1 and "linkCount" in result.stderr
+
+
+def test_usage_errors():
+    assert subprocess.run([harness.PACK], capture_output=True).returncode == 2
+    assert subprocess.run([harness.PACK, "--bogus"], capture_output=True).returncode == 2

@@ -1,0 +1,90 @@
+"""The real client's start-up on a private X server: what it shows for each broken brand."""
+
+import os
+import re
+
+import pytest
+
+import harness
+
+CAPTION = "启动失败"
+
+
+def zip_tail(path, extra):
+    with open(path, "ab") as f:
+        f.write(extra)
+
+
+def build(tmp_path, name, remove=(), replace=None, tail=b"", bare=False):
+    out = str(tmp_path / name)
+    if bare:
+        with open(harness.CLIENT, "rb") as source, open(out, "wb") as target:
+            target.write(source.read() + tail)
+        os.chmod(out, 0o755)
+        return out
+    config = harness.copy_config(str(tmp_path / (name + "-config")), remove, replace)
+    result = harness.pack(config, out, force=True)
+    assert result.returncode == 0, result.stderr
+    zip_tail(out, tail)
+    return out
+
+
+DEMO_TEXT = open(os.path.join(harness.DEMO_CONFIG, "cg.txt"), encoding="utf-8").read()
+
+FAILURES = [
+    ("nothing appended", dict(bare=True), "没有附加配置文件,请打包配置文件"),
+    ("random bytes appended", dict(bare=True, tail=os.urandom(3000)), "OpenZip失败"),
+    ("end record too far from the end", dict(tail=b"\0" * 70000), "OpenZip失败"),
+    ("no cg.txt", dict(remove=["cg.txt"]), "读取ini文件失败"),
+    ("cg.txt only in capitals", dict(remove=["cg.txt"], replace={"CG.txt": DEMO_TEXT}),
+     "读取ini文件失败"),
+    ("no main1.png", dict(remove=["main1.png"]), "读取图片失败"),
+]
+
+
+@pytest.mark.parametrize("what,brand,message", FAILURES, ids=[f[0] for f in FAILURES])
+def test_startup_failure_is_shown_and_ends_the_run(display, tmp_path, what, brand, message):
+    client = harness.Client(build(tmp_path, "client", **brand))
+    try:
+        windows = harness.wait_for_window(client.process.pid)
+        assert windows, "no message box appeared"
+        title, labels = windows[0]
+        assert title == CAPTION
+        assert message in labels
+        display.screenshot("startup-" + re.sub("[^a-z0-9]+", "-", what) + ".png")
+        assert harness.press_button(client.process.pid, "OK")
+        assert client.wait(10) == 0
+    finally:
+        client.kill()
+
+
+QUIET_ENDINGS = [
+    ("7,720 bytes after the archive", dict(tail=b"\x5a" * 7720)),
+    ("linkCount 0", dict(replace={"cg.txt": DEMO_TEXT.replace("linkCount=4", "linkCount=0")})),
+]
+
+
+@pytest.mark.parametrize("what,brand", QUIET_ENDINGS, ids=[q[0] for q in QUIET_ENDINGS])
+def test_runs_that_show_no_message(display, tmp_path, what, brand):
+    client = harness.Client(build(tmp_path, "client", **brand))
+    try:
+        # A message box would block the run until answered.
+        assert client.wait(20) == 0
+    finally:
+        client.kill()
+
+
+def test_leftovers_of_an_update_are_deleted_from_the_current_folder(display, tmp_path):
+    run_dir = tmp_path / "run"
+    other = tmp_path / "elsewhere"
+    for folder in (run_dir, other):
+        folder.mkdir()
+        for name in ("Launcher_back_up.exe", "Launcher_update.bat"):
+            (folder / name).write_bytes(b"old")
+    client = harness.Client(build(tmp_path, "client"), cwd=str(run_dir))
+    try:
+        assert client.wait(20) == 0
+    finally:
+        client.kill()
+    assert sorted(os.listdir(run_dir)) == []
+    assert sorted(os.listdir(other)) == ["Launcher_back_up.exe", "Launcher_update.bat"]
