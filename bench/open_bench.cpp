@@ -16,7 +16,8 @@ long ResidentKilobytes() {
   std::ifstream status("/proc/self/status");
   std::string line;
   while (std::getline(status, line))
-    if (line.rfind("VmRSS:", 0) == 0) return std::strtol(line.c_str() + 6, nullptr, 10);
+    if (line.rfind("VmRSS:", 0) == 0)
+      return std::strtol(line.c_str() + 6, nullptr, 10);
   return -1;
 }
 
@@ -49,9 +50,9 @@ int main(int argc, char** argv) {
     auto start = std::chrono::steady_clock::now();
     config::ConfigPackage package;
     OpenAndParse(argv[1], &package);
-    micros.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() -
-                                                               start)
-                         .count());
+    micros.push_back(
+        std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start)
+            .count());
   }
   std::nth_element(micros.begin(), micros.begin() + micros.size() / 2, micros.end());
   std::printf("open_parse_median_us %.1f\n", micros[micros.size() / 2]);

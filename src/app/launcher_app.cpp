@@ -10,8 +10,8 @@ const char kUpdateScriptName[] = "Launcher_update.bat";
 namespace {
 
 void ShowStartupFailure(const std::string& text) {
-  framework::ShowMessageBox(nullptr, base::Utf8ToUtf16(text), base::Utf8ToUtf16(config::kStartupCaption),
-                        MB_OK);
+  framework::ShowMessageBox(nullptr, base::Utf8ToUtf16(text),
+                            base::Utf8ToUtf16(config::kStartupCaption), MB_OK);
 }
 
 }  // namespace
@@ -19,24 +19,28 @@ void ShowStartupFailure(const std::string& text) {
 void RemoveUpdateLeftovers(const std::string& directory) {
   for (const char* name : {kUpdateBackupName, kUpdateScriptName}) {
     std::string path = directory + framework::kPathSeparator + name;
-    if (framework::FileExists(path)) framework::RemoveFile(path);
+    if (framework::FileExists(path))
+      framework::RemoveFile(path);
   }
 }
 
-LauncherApp::LauncherApp() { config.SetFailureReporter(ShowStartupFailure); }
+LauncherApp::LauncherApp() {
+  config.SetFailureReporter(ShowStartupFailure);
+}
 
 bool LauncherApp::InitInstance() {
   framework::InitCommonControls();
   framework::CWinApp::InitInstance();
   if (!framework::SocketInit()) {
     framework::ShowMessageBox(nullptr, u"Windows Sockets could not be initialised.",
-                          base::AnsiToUtf16(AppName()), MB_OK);
+                              base::AnsiToUtf16(AppName()), MB_OK);
     return false;
   }
   framework::EnableControlContainer();
   gdiplusToken = framework::ImagingStartup();
   RemoveUpdateLeftovers(framework::CurrentDirectory());
-  if (!LoadConfiguration()) return false;
+  if (!LoadConfiguration())
+    return false;
 
   framework::CCommandLineInfo commandLine;
   ParseCommandLine(commandLine);
@@ -56,7 +60,8 @@ void LauncherApp::RunWindows(const app::FirstWindow& /*first*/) {
 
 int LauncherApp::ExitInstance() {
   gameDialog = nullptr;
-  if (gdiplusToken == 0) return 0;
+  if (gdiplusToken == 0)
+    return 0;
   framework::ImagingShutdown(gdiplusToken);
   return framework::CWinApp::ExitInstance();
 }

@@ -4,4 +4,6 @@ namespace {
 LauncherApp theApp;
 }  // namespace
 
-LauncherApp& GetLauncherApp() { return theApp; }
+LauncherApp& GetLauncherApp() {
+  return theApp;
+}

@@ -16,14 +16,16 @@ const char kSkinSheet[] = "config/style.png";
 const char kLogoImage[] = "config/logo.png";
 const char kStartupCaption[] = "启动失败";
 
-
 ConfigPackage::ConfigPackage() : ini(false, false, false) {}
 
 void ConfigPackage::Report(const char* text) const {
-  if (m_reportFailure) m_reportFailure(text);
+  if (m_reportFailure)
+    m_reportFailure(text);
 }
 
-bool ConfigPackage::OpenArchive() { return OpenArchiveFile(framework::ModulePath()); }
+bool ConfigPackage::OpenArchive() {
+  return OpenArchiveFile(framework::ModulePath());
+}
 
 bool ConfigPackage::OpenArchiveFile(const std::string& path) {
   using Result = framework::MappedFile::Result;
@@ -36,13 +38,13 @@ bool ConfigPackage::OpenArchiveFile(const std::string& path) {
     default:
       return false;
   }
-  const size_t start = FindArchiveOffset(m_file.data(), m_file.size());
-  const long long length = static_cast<long long>(m_file.size()) - static_cast<long long>(start);
-  if (start == 0 || length <= 0) {
+  const uint8_t* start = FindArchiveStart(m_file.data(), m_file.size());
+  const uint8_t* end = m_file.data() + m_file.size();
+  if (start == nullptr || start >= end) {
     Report("没有附加配置文件,请打包配置文件");
     return false;
   }
-  if (!archive.Open(m_file.data() + start, static_cast<size_t>(length))) {
+  if (!archive.Open(start, static_cast<size_t>(end - start))) {
     Report("OpenZip失败");
     return false;
   }
@@ -103,8 +105,7 @@ void ConfigPackage::ReadFields(const char* section, const std::vector<FieldSpec>
 // A count above kMaxListEntries is a damaged file; taken as written it would exhaust memory.
 template <typename Entry>
 void ConfigPackage::ReadList(const char* sectionFormat, int count,
-                             const std::vector<FieldSpec>& fields,
-                             std::vector<Entry>* list) const {
+                             const std::vector<FieldSpec>& fields, std::vector<Entry>* list) const {
   list->clear();
   for (int i = 1; i <= std::min(count, kMaxListEntries); ++i) {
     char section[32];
@@ -124,7 +125,8 @@ bool ConfigPackage::ParseSettings() {
     std::snprintf(key, sizeof key, "edgeImage%d", i);
     edgeImages.push_back(GetInt("global", key, kDefaultEdgeImage));
   }
-  if (linkCount < 1) return false;
+  if (linkCount < 1)
+    return false;
   ReadList("link%d", linkCount, LinkFields(), &links);
   ReadList("menu%d", GetInt("global", "menuCount", 0), MenuFields(), &menus);
   ReadList("gamePic%d", GetInt("global", "picCount", 0), PictureFields(), &pictures);
@@ -150,7 +152,8 @@ bool ConfigPackage::LoadBitmapMember(const std::string& name,
     return false;
   }
   bitmap->reset(new framework::Bitmap);
-  if (!framework::DecodePng(data.data(), data.size(), bitmap->get())) **bitmap = {};
+  if (!framework::DecodePng(data.data(), data.size(), bitmap->get()))
+    **bitmap = {};
   return true;
 }
 

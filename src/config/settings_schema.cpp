@@ -5,9 +5,10 @@
 namespace config {
 namespace {
 
-#define INT_FIELD(Record, key, value) {#key, FieldKind::kInt, offsetof(Record, key), 0, value, nullptr}
+#define INT_FIELD(Record, key, value) \
+  { #key, FieldKind::kInt, offsetof(Record, key), 0, value, nullptr }
 #define TEXT_FIELD(Record, key, text) \
-  {#key, FieldKind::kText, offsetof(Record, key), sizeof(Record::key), 0, text}
+  { #key, FieldKind::kText, offsetof(Record, key), sizeof(Record::key), 0, text }
 
 }  // namespace
 
@@ -77,8 +78,8 @@ const std::vector<FieldSpec>& MenuFields() {
 
 const std::vector<FieldSpec>& PictureFields() {
   static const std::vector<FieldSpec> fields = {
-      INT_FIELD(PictureEntry, x, 0),      INT_FIELD(PictureEntry, y, 0),
-      INT_FIELD(PictureEntry, width, 0),  INT_FIELD(PictureEntry, height, 0),
+      INT_FIELD(PictureEntry, x, 0),        INT_FIELD(PictureEntry, y, 0),
+      INT_FIELD(PictureEntry, width, 0),    INT_FIELD(PictureEntry, height, 0),
       INT_FIELD(PictureEntry, interval, 0), INT_FIELD(PictureEntry, count, 0),
   };
   return fields;
@@ -87,9 +88,14 @@ const std::vector<FieldSpec>& PictureFields() {
 const std::vector<FieldSpec>& GameButtonFields() {
   using B = GameButtonEntry;
   static const std::vector<FieldSpec> fields = {
-      INT_FIELD(B, x, 0),           INT_FIELD(B, y, 0),        INT_FIELD(B, type, 0),
-      INT_FIELD(B, image, 0),       INT_FIELD(B, color, 16777215),
-      TEXT_FIELD(B, title, ""),     TEXT_FIELD(B, url, ""),    TEXT_FIELD(B, tips, ""),
+      INT_FIELD(B, x, 0),
+      INT_FIELD(B, y, 0),
+      INT_FIELD(B, type, 0),
+      INT_FIELD(B, image, 0),
+      INT_FIELD(B, color, 16777215),
+      TEXT_FIELD(B, title, ""),
+      TEXT_FIELD(B, url, ""),
+      TEXT_FIELD(B, tips, ""),
   };
   return fields;
 }

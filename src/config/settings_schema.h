@@ -13,17 +13,17 @@ enum class FieldKind { kInt, kText, kFlag };
 struct FieldSpec {
   const char* key;
   FieldKind kind;
-  size_t offset;     // of the field in its record
-  size_t capacity;   // text fields: bytes, terminator included
+  size_t offset;    // of the field in its record
+  size_t capacity;  // text fields: bytes, terminator included
   int defaultInt;
   const char* defaultText;
 };
 
-const std::vector<FieldSpec>& GlobalFields();       // GlobalSettings
-const std::vector<FieldSpec>& LinkFields();         // LinkEntry, sections "link%d"
-const std::vector<FieldSpec>& MenuFields();         // MenuEntry, sections "menu%d"
-const std::vector<FieldSpec>& PictureFields();      // PictureEntry, sections "gamePic%d"
-const std::vector<FieldSpec>& GameButtonFields();   // GameButtonEntry, sections "gamebutton%d"
+const std::vector<FieldSpec>& GlobalFields();      // GlobalSettings
+const std::vector<FieldSpec>& LinkFields();        // LinkEntry, sections "link%d"
+const std::vector<FieldSpec>& MenuFields();        // MenuEntry, sections "menu%d"
+const std::vector<FieldSpec>& PictureFields();     // PictureEntry, sections "gamePic%d"
+const std::vector<FieldSpec>& GameButtonFields();  // GameButtonEntry, sections "gamebutton%d"
 
 // Keys of section global that steer parsing rather than fill GlobalSettings.
 extern const char* const kCountKeys[4];  // linkCount, menuCount, picCount, gameButtonCount

@@ -23,6 +23,8 @@ class CWinApp {
   virtual bool InitInstance() { return true; }
   virtual int ExitInstance() { return m_exitCode; }
 
+  // The arguments after the program name, as the platform entry point received them.
+  void SetCommandLine(std::vector<std::u16string> arguments) { m_arguments = std::move(arguments); }
   void ParseCommandLine(CCommandLineInfo& info) const;
   // The executable's file name without its extension.
   const std::string& AppName() const { return m_appName; }
@@ -37,7 +39,7 @@ class CWinApp {
  private:
   friend int RunApplication(int argc, char** argv);
   static CWinApp* s_current;
-  std::vector<std::u16string> m_arguments;  // without the program name
+  std::vector<std::u16string> m_arguments;
   std::string m_appName;
 };
 

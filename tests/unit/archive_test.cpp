@@ -16,18 +16,26 @@ using config::ConfigPackage;
 constexpr uint16_t kPe32 = 224;
 constexpr uint16_t kPe32Plus = 240;
 
-Bytes SmallPe() { return MakePe(kPe32, {{0x200, 0x200}, {0x400, 0x100}}, 0x500); }
+Bytes SmallPe() {
+  return MakePe(kPe32, {{0x200, 0x200}, {0x400, 0x100}}, 0x500);
+}
 
 Bytes ConfigArchive() {
   return MakeArchive({Member("config/cg.txt", "[global]\nlinkCount=1\n"),
                       Member("config/other.txt", std::string(5000, 'x'))});
 }
 
-TEST(FindArchiveOffset, ReadsTheLastSectionTableEntry) {
+// Offset of the archive start, or -1 when the headers can't be read.
+long long StartOffset(const Bytes& image) {
+  const uint8_t* start = config::FindArchiveStart(image.data(), image.size());
+  return start ? start - image.data() : -1;
+}
+
+TEST(FindArchiveStart, ReadsTheLastSectionTableEntry) {
   struct Case {
     const char* what;
     Bytes image;
-    size_t expected;
+    long long expected;
   } cases[] = {
       {"one section", MakePe(kPe32, {{0x200, 0x300}}, 0x500), 0x500},
       {"last entry ends last", SmallPe(), 0x500},
@@ -35,29 +43,28 @@ TEST(FindArchiveOffset, ReadsTheLastSectionTableEntry) {
        MakePe(kPe32, {{0x200, 0x800}, {0x400, 0x100}}, 0xA00), 0x500},
       {"PE32+ section table sits after the larger optional header",
        MakePe(kPe32Plus, {{0x200, 0x200}, {0x400, 0x180}}, 0x600), 0x580},
-      {"no sections", MakePe(kPe32, {}, 0x400), 0},
+      {"image claims to end past the file", MakePe(kPe32, {{0x200, 0x9000}}, 0x400), 0x400},
+      {"no sections", MakePe(kPe32, {}, 0x400), -1},
   };
-  for (const Case& c : cases) {
-    EXPECT_EQ(config::FindArchiveOffset(c.image.data(), c.image.size()), c.expected) << c.what;
-  }
+  for (const Case& c : cases)
+    EXPECT_EQ(StartOffset(c.image), c.expected) << c.what;
 }
 
-TEST(FindArchiveOffset, RejectsHeadersOutsideTheFile) {
-  Bytes image = SmallPe();
-  image[0x3C] = 0xF0;  // NT headers far past the end
-  image[0x3D] = 0xFF;
-  EXPECT_EQ(config::FindArchiveOffset(image.data(), image.size()), 0u);
-  Bytes truncated(image.begin(), image.begin() + 0x90);
-  EXPECT_EQ(config::FindArchiveOffset(truncated.data(), truncated.size()), 0u);
-  const Bytes text = {'h', 'e', 'l', 'l', 'o'};
-  EXPECT_EQ(config::FindArchiveOffset(text.data(), text.size()), 0u);
+TEST(FindArchiveStart, RejectsHeadersOutsideTheFile) {
+  Bytes farAway = SmallPe();
+  farAway[0x3C] = 0xF0;  // NT headers far past the end
+  farAway[0x3D] = 0xFF;
+  Bytes truncated(farAway.begin(), farAway.begin() + 0x90);
+  for (const Bytes& image : {farAway, truncated, Bytes{'h', 'e', 'l', 'l', 'o'}, Bytes{}})
+    EXPECT_EQ(StartOffset(image), -1);
 }
 
-TEST(FindArchiveOffset, OwnExecutableEndsAtItsImage) {
+TEST(FindArchiveStart, OwnExecutableEndsAtItsImage) {
   Bytes self = ReadFileBytes(framework::ModulePath());
   ASSERT_GT(self.size(), 4u);
-  if (self[0] != 0x7F) GTEST_SKIP() << "the test build carries symbols after its PE sections";
-  EXPECT_EQ(config::FindArchiveOffset(self.data(), self.size()), self.size());
+  if (self[0] != 0x7F)
+    GTEST_SKIP() << "the test build carries symbols after its PE sections";
+  EXPECT_EQ(StartOffset(self), static_cast<long long>(self.size()));
 }
 
 struct OpenCase {
@@ -70,13 +77,14 @@ struct OpenCase {
 std::vector<OpenCase> OpenCases() {
   std::mt19937 random(7);
   Bytes noise(4096);
-  for (uint8_t& b : noise) b = static_cast<uint8_t>(random());
+  for (uint8_t& b : noise)
+    b = static_cast<uint8_t>(random());
   return {
       {"archive appended", Concat(SmallPe(), ConfigArchive()), true, nullptr},
       {"nothing appended", SmallPe(), false, "没有附加配置文件,请打包配置文件"},
       {"random bytes appended", Concat(SmallPe(), noise), false, "OpenZip失败"},
-      {"7,720 bytes after the archive", Concat(Concat(SmallPe(), ConfigArchive()), Bytes(7720, 0x5A)),
-       true, nullptr},
+      {"7,720 bytes after the archive",
+       Concat(Concat(SmallPe(), ConfigArchive()), Bytes(7720, 0x5A)), true, nullptr},
       {"end record more than 65,535 bytes before the end",
        Concat(Concat(SmallPe(), ConfigArchive()), Bytes(70000, 0)), false, "OpenZip失败"},
       {"bytes between the image and the first local header",
@@ -146,9 +154,10 @@ TEST_F(ReadMemberTest, ReadsStoredAndDeflatedMembersWhole) {
   const std::string big(200000, 'q');
   for (auto compression : {pack::Compression::kStored, pack::Compression::kDeflated}) {
     ConfigPackage package;
-    TempFile file("whole.exe", Concat(SmallPe(), MakeArchive({Member("config/big", big),
-                                                              Member("config/empty", "")},
-                                                             compression)));
+    TempFile file(
+        "whole.exe",
+        Concat(SmallPe(),
+               MakeArchive({Member("config/big", big), Member("config/empty", "")}, compression)));
     ASSERT_TRUE(package.OpenArchiveFile(file.path()));
     Bytes content;
     ASSERT_TRUE(package.ReadMember("config/big", &content));
@@ -170,7 +179,8 @@ TEST_F(ReadMemberTest, DamagedMemberFailsLikeAMissingOne) {
     Bytes archive = MakeArchive({Member("config/cg.txt", text)}, c.compression);
     // The member's data follows its 30-byte local header and 13-byte name.
     const size_t data = 30 + 13;
-    for (size_t i = data; i < data + 8; ++i) archive[i] ^= 0xA5;
+    for (size_t i = data; i < data + 8; ++i)
+      archive[i] ^= 0xA5;
     ConfigPackage package;
     TempFile file("damaged.exe", Concat(SmallPe(), archive));
     ASSERT_TRUE(package.OpenArchiveFile(file.path())) << c.what;

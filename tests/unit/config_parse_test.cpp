@@ -13,7 +13,8 @@ using config::ConfigPackage;
 class ParseTest : public ::testing::Test {
  protected:
   bool Parse(const std::string& text) {
-    EXPECT_TRUE(package_.LoadConfigData(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
+    EXPECT_TRUE(
+        package_.LoadConfigData(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
     return package_.ParseSettings();
   }
   const config::GlobalSettings& settings() const { return package_.settings; }
@@ -43,9 +44,19 @@ TEST_F(ParseTest, IntegersReadLikeTheCRuntime) {
     const char* value;
     int expected;
   } cases[] = {
-      {"8080x", 8080}, {"  42", 42},     {"-7", -7},        {"+9", 9},   {"1.5", 1},
-      {"0x1F", 0},     {"abc", 0},       {"", 0},           {"- 5", 0},  {"99999999999", 2147483647},
-      {"-99999999999", -2147483647 - 1}, {"0012", 12},      {"\t3", 3},
+      {"8080x", 8080},
+      {"  42", 42},
+      {"-7", -7},
+      {"+9", 9},
+      {"1.5", 1},
+      {"0x1F", 0},
+      {"abc", 0},
+      {"", 0},
+      {"- 5", 0},
+      {"99999999999", 2147483647},
+      {"-99999999999", -2147483647 - 1},
+      {"0012", 12},
+      {"\t3", 3},
   };
   for (const Case& c : cases) {
     ConfigPackage package;
@@ -57,8 +68,9 @@ TEST_F(ParseTest, IntegersReadLikeTheCRuntime) {
 }
 
 TEST_F(ParseTest, PresentButEmptyValuesAreEmptyNotDefault) {
-  ASSERT_TRUE(Parse("[global]\nlinkCount=1\nminGameWidth=\nfirstUrl=\ntitleColor=\n"
-                    "[link1]\nurl=\n"));
+  ASSERT_TRUE(
+      Parse("[global]\nlinkCount=1\nminGameWidth=\nfirstUrl=\ntitleColor=\n"
+            "[link1]\nurl=\n"));
   EXPECT_EQ(settings().minGameWidth, 0);
   EXPECT_EQ(settings().titleColor, 0);
   EXPECT_STREQ(settings().firstUrl, "");
@@ -66,26 +78,26 @@ TEST_F(ParseTest, PresentButEmptyValuesAreEmptyNotDefault) {
 }
 
 TEST_F(ParseTest, SyntaxRules) {
-  ASSERT_TRUE(Parse(
-      "\xEF\xBB\xBF"
-      "orphan=1\n"
-      "[ GLOBAL ]\r\n"
-      "LINKCOUNT = 2\r\n"
-      "gameButtonCount =1\n"
-      "; comment=1\n"
-      "  # also=comment\n"
-      "just some words\n"
-      "title=first\n"
-      "title = 演示游戏 \n"
-      "version=2.15\n"
-      "closeMsg=\"quoted\" ; kept\n"
-      "from=<<<EOF\n"
-      "server=after\n"
-      "BoLihk=2\n"
-      "[gamebutton1]\n"
-      "TITLE=btn\n"
-      "[global]\n"
-      "port=81\n"));
+  ASSERT_TRUE(
+      Parse("\xEF\xBB\xBF"
+            "orphan=1\n"
+            "[ GLOBAL ]\r\n"
+            "LINKCOUNT = 2\r\n"
+            "gameButtonCount =1\n"
+            "; comment=1\n"
+            "  # also=comment\n"
+            "just some words\n"
+            "title=first\n"
+            "title = 演示游戏 \n"
+            "version=2.15\n"
+            "closeMsg=\"quoted\" ; kept\n"
+            "from=<<<EOF\n"
+            "server=after\n"
+            "BoLihk=2\n"
+            "[gamebutton1]\n"
+            "TITLE=btn\n"
+            "[global]\n"
+            "port=81\n"));
   EXPECT_EQ(package_.links.size(), 2u);
   EXPECT_EQ(package_.gameButtons.size(), 1u);
   EXPECT_STREQ(package_.gameButtons[0].title, "btn");
@@ -125,7 +137,8 @@ TEST_F(ParseTest, BoLihkIsSetByPositiveValuesOnly) {
 TEST_F(ParseTest, LinkCountBelowOneFailsAfterReadingGlobals) {
   for (const char* count : {"", "linkCount=0\n", "linkCount=-3\n", "linkCount=abc\n"}) {
     ConfigPackage package;
-    std::string text = std::string("[global]\n") + count + "title=kept\nedgeImage2=4\n[link1]\nurl=x\n";
+    std::string text =
+        std::string("[global]\n") + count + "title=kept\nedgeImage2=4\n[link1]\nurl=x\n";
     package.LoadConfigData(reinterpret_cast<const uint8_t*>(text.data()), text.size());
     EXPECT_FALSE(package.ParseSettings()) << count;
     EXPECT_STREQ(package.settings.title, "kept");
@@ -135,14 +148,14 @@ TEST_F(ParseTest, LinkCountBelowOneFailsAfterReadingGlobals) {
 }
 
 TEST_F(ParseTest, ListsFollowTheirCountsAndSectionNumbers) {
-  ASSERT_TRUE(Parse(
-      "[global]\nlinkCount=3\nmenuCount=2\npicCount=1\ngameButtonCount=-1\nedgeImage1=1\n"
-      "edgeImage8=3\n"
-      "[link2]\nurl=second\ntype=4\nx=10\ny=20\nwidth=300\nheight=200\n"
-      "[link1]\nurl=first\ntype=1\n"
-      "[menu2]\ntitle=全屏\ntype=3\n"
-      "[gamePic1]\nx=1\ny=2\nwidth=3\nheight=4\ninterval=5\ncount=6\n"
-      "[gamebutton1]\ntitle=never\n"));
+  ASSERT_TRUE(
+      Parse("[global]\nlinkCount=3\nmenuCount=2\npicCount=1\ngameButtonCount=-1\nedgeImage1=1\n"
+            "edgeImage8=3\n"
+            "[link2]\nurl=second\ntype=4\nx=10\ny=20\nwidth=300\nheight=200\n"
+            "[link1]\nurl=first\ntype=1\n"
+            "[menu2]\ntitle=全屏\ntype=3\n"
+            "[gamePic1]\nx=1\ny=2\nwidth=3\nheight=4\ninterval=5\ncount=6\n"
+            "[gamebutton1]\ntitle=never\n"));
   ASSERT_EQ(package_.links.size(), 3u);
   EXPECT_STREQ(package_.links[0].url, "first");
   EXPECT_EQ(package_.links[0].type, 1);
@@ -175,11 +188,12 @@ TEST_F(ParseTest, GameButtonDefaults) {
 // Every text field keeps at most capacity - 1 bytes.
 TEST_F(ParseTest, LongTextsAreCutToTheirFields) {
   const std::string long300(300, 'a');
-  ASSERT_TRUE(Parse("[global]\nlinkCount=1\ngameButtonCount=1\nmenuCount=1\n"
-                    "gameheader=" + long300 + "\ntitle=" + long300 + "\nclearFlashMsg=" + long300 +
-                    "\nserver=" + long300 + "\n[link1]\nurl=" + long300 + "\n[menu1]\ntitle=" +
-                    long300 + "\n[gamebutton1]\ntitle=" + std::string(70, 'b') + "\nurl=" +
-                    long300 + "\ntips=" + long300 + "\n"));
+  ASSERT_TRUE(Parse(
+      "[global]\nlinkCount=1\ngameButtonCount=1\nmenuCount=1\n"
+      "gameheader=" +
+      long300 + "\ntitle=" + long300 + "\nclearFlashMsg=" + long300 + "\nserver=" + long300 +
+      "\n[link1]\nurl=" + long300 + "\n[menu1]\ntitle=" + long300 + "\n[gamebutton1]\ntitle=" +
+      std::string(70, 'b') + "\nurl=" + long300 + "\ntips=" + long300 + "\n"));
   EXPECT_EQ(std::strlen(package_.gameHeader), 63u);
   EXPECT_EQ(std::strlen(settings().title), 127u);
   EXPECT_EQ(std::strlen(settings().clearFlashMsg), 127u);

@@ -31,3 +31,30 @@ TEST(ChooseFirstWindow, FollowsTheLengthOfFirstUrl) {
 }
 
 }  // namespace
+
+#include "framework/app.h"
+
+namespace {
+
+TEST(ParseCommandLine, TakesTheFirstArgumentThatIsNoFlag) {
+  struct Case {
+    std::vector<std::u16string> arguments;
+    std::u16string fileName;
+  } cases[] = {
+      {{}, u""},
+      {{u"/silent", u"-x"}, u""},
+      {{u"-x", u"http://a", u"http://b"}, u"http://a"},
+      {{u"", u"/y"}, u""},
+      {{u"游戏", u"-x"}, u"游戏"},
+  };
+  framework::CWinApp app;
+  for (const Case& c : cases) {
+    app.SetCommandLine(c.arguments);
+    framework::CCommandLineInfo info;
+    info.m_strFileName = u"stale";
+    app.ParseCommandLine(info);
+    EXPECT_EQ(info.m_strFileName, c.fileName);
+  }
+}
+
+}  // namespace

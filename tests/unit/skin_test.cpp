@@ -15,7 +15,8 @@ using framework::Bitmap;
 Bytes SheetPixels() {
   Bytes pixels;
   for (int y = 0; y < 3; ++y)
-    for (int x = 0; x < 4; ++x) pixels.insert(pixels.end(), {uint8_t(x), uint8_t(y), 100, uint8_t(40 * x + y)});
+    for (int x = 0; x < 4; ++x)
+      pixels.insert(pixels.end(), {uint8_t(x), uint8_t(y), 100, uint8_t(40 * x + y)});
   return pixels;
 }
 
@@ -66,7 +67,8 @@ TEST(CutPiece, CopiesTheRectangleWithAlphaUnchanged) {
 
 TEST(CutPiece, OutsideTheSheetComesOutEmpty) {
   Bitmap sheet(2, 2, 24);
-  for (int y = 0; y < 2; ++y) std::fill(sheet.Row(y), sheet.Row(y) + 6, 0xFF);
+  for (int y = 0; y < 2; ++y)
+    std::fill(sheet.Row(y), sheet.Row(y) + 6, 0xFF);
   Bitmap piece = framework::CutPiece(sheet, 1, 1, 3, 2);
   EXPECT_EQ(piece.bitsPerPixel(), 24);
   EXPECT_EQ(piece.Pixel(0, 0)[0], 0xFF);
@@ -98,8 +100,8 @@ TEST(SkinRules, FramePiecesComeFromTheirEdgeImage) {
 class ImageMemberTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    Bytes archive = MakeArchive({{"config/good.png", MakePng(2, 2, 4, Bytes(16, 9))},
-                                 {"config/bad.png", {'x', 'y'}}});
+    Bytes archive = MakeArchive(
+        {{"config/good.png", MakePng(2, 2, 4, Bytes(16, 9))}, {"config/bad.png", {'x', 'y'}}});
     file_.reset(new TempFile("images.exe", Concat(MakePe(224, {{0x200, 0x200}}, 0x400), archive)));
     package_.SetFailureReporter([&](const std::string& text) { messages_.push_back(text); });
     ASSERT_TRUE(package_.OpenArchiveFile(file_->path()));

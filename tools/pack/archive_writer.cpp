@@ -2,9 +2,9 @@
 
 #include <minizip/zip.h>
 
+#include <zlib.h>
 #include <algorithm>
 #include <cstring>
-#include <zlib.h>
 
 namespace pack {
 namespace {
@@ -14,7 +14,9 @@ struct MemoryFile {
   uint64_t position;
 };
 
-voidpf ZCALLBACK OpenMemory(voidpf opaque, const void*, int) { return opaque; }
+voidpf ZCALLBACK OpenMemory(voidpf opaque, const void*, int) {
+  return opaque;
+}
 
 uLong ZCALLBACK ReadMemory(voidpf, voidpf handle, void* buffer, uLong count) {
   auto* file = static_cast<MemoryFile*>(handle);
@@ -27,7 +29,8 @@ uLong ZCALLBACK ReadMemory(voidpf, voidpf handle, void* buffer, uLong count) {
 
 uLong ZCALLBACK WriteMemory(voidpf, voidpf handle, const void* buffer, uLong count) {
   auto* file = static_cast<MemoryFile*>(handle);
-  if (file->bytes->size() < file->position + count) file->bytes->resize(file->position + count);
+  if (file->bytes->size() < file->position + count)
+    file->bytes->resize(file->position + count);
   std::memcpy(file->bytes->data() + file->position, buffer, count);
   file->position += count;
   return count;
@@ -39,15 +42,19 @@ ZPOS64_T ZCALLBACK TellMemory(voidpf, voidpf handle) {
 
 long ZCALLBACK SeekMemory(voidpf, voidpf handle, ZPOS64_T offset, int origin) {
   auto* file = static_cast<MemoryFile*>(handle);
-  uint64_t base = origin == ZLIB_FILEFUNC_SEEK_SET ? 0
+  uint64_t base = origin == ZLIB_FILEFUNC_SEEK_SET   ? 0
                   : origin == ZLIB_FILEFUNC_SEEK_CUR ? file->position
                                                      : file->bytes->size();
   file->position = base + offset;
   return 0;
 }
 
-int ZCALLBACK CloseMemory(voidpf, voidpf) { return 0; }
-int ZCALLBACK MemoryError(voidpf, voidpf) { return 0; }
+int ZCALLBACK CloseMemory(voidpf, voidpf) {
+  return 0;
+}
+int ZCALLBACK MemoryError(voidpf, voidpf) {
+  return 0;
+}
 
 bool AddMember(zipFile zip, const ArchiveMember& member, Compression compression) {
   zip_fileinfo info{};
@@ -77,9 +84,11 @@ bool WriteArchive(const std::vector<ArchiveMember>& members, Compression compres
   functions.zerror_file = MemoryError;
   functions.opaque = &file;
   zipFile zip = zipOpen2_64("", APPEND_STATUS_CREATE, nullptr, &functions);
-  if (zip == nullptr) return false;
+  if (zip == nullptr)
+    return false;
   bool ok = true;
-  for (const ArchiveMember& member : members) ok = ok && AddMember(zip, member, compression);
+  for (const ArchiveMember& member : members)
+    ok = ok && AddMember(zip, member, compression);
   return zipClose(zip, nullptr) == ZIP_OK && ok;
 }
 

@@ -45,7 +45,8 @@ std::string FieldValue(const FieldSpec& field, const void* record, bool json) {
 std::string JsonObject(const std::vector<FieldSpec>& fields, const void* record) {
   std::string out = "{";
   for (size_t i = 0; i < fields.size(); ++i) {
-    if (i) out += ", ";
+    if (i)
+      out += ", ";
     out += JsonString(fields[i].key) + ": " + FieldValue(fields[i], record, true);
   }
   return out + "}";
@@ -54,7 +55,8 @@ std::string JsonObject(const std::vector<FieldSpec>& fields, const void* record)
 template <typename Entry>
 std::string JsonList(const std::vector<FieldSpec>& fields, const std::vector<Entry>& list) {
   std::string out = "[";
-  for (size_t i = 0; i < list.size(); ++i) out += (i ? ",\n    " : "\n    ") + JsonObject(fields, &list[i]);
+  for (size_t i = 0; i < list.size(); ++i)
+    out += (i ? ",\n    " : "\n    ") + JsonObject(fields, &list[i]);
   return out + (list.empty() ? "]" : "\n  ]");
 }
 
@@ -65,7 +67,8 @@ std::string TextLine(const std::string& key, const std::string& value) {
 std::string TextSection(const std::string& name, const std::vector<FieldSpec>& fields,
                         const void* record) {
   std::string out = "[" + name + "]\n";
-  for (const FieldSpec& field : fields) out += TextLine(field.key, FieldValue(field, record, false));
+  for (const FieldSpec& field : fields)
+    out += TextLine(field.key, FieldValue(field, record, false));
   return out;
 }
 
@@ -100,8 +103,8 @@ std::string ReportJson(config::ConfigPackage& package) {
   bool first = true;
   for (const auto& member : package.ListMembers()) {
     out += first ? "\n    " : ",\n    ";
-    out += "{\"name\": " + JsonString(member.name.c_str()) + ", \"size\": " +
-           std::to_string(member.size) + "}";
+    out += "{\"name\": " + JsonString(member.name.c_str()) +
+           ", \"size\": " + std::to_string(member.size) + "}";
     first = false;
   }
   out += first ? "],\n" : "\n  ],\n";
@@ -114,7 +117,8 @@ std::string ReportJson(config::ConfigPackage& package) {
   out += "  \"links\": " + JsonList(config::LinkFields(), package.links) + ",\n";
   out += "  \"menus\": " + JsonList(config::MenuFields(), package.menus) + ",\n";
   out += "  \"pictures\": " + JsonList(config::PictureFields(), package.pictures) + ",\n";
-  out += "  \"gameButtons\": " + JsonList(config::GameButtonFields(), package.gameButtons) + "\n}\n";
+  out +=
+      "  \"gameButtons\": " + JsonList(config::GameButtonFields(), package.gameButtons) + "\n}\n";
   return out;
 }
 

@@ -7,20 +7,29 @@
 namespace framework {
 
 void InitCommonControls() {}
-bool SocketInit() { return true; }
+bool SocketInit() {
+  return true;
+}
 void EnableControlContainer() {}
-uintptr_t ImagingStartup() { return 1; }  // GdkPixbuf needs no start-up
+uintptr_t ImagingStartup() {
+  return 1;
+}  // GdkPixbuf needs no start-up
 void ImagingShutdown(uintptr_t) {}
 
 int RunApplication(int argc, char** argv) {
   gtk_init(&argc, &argv);
   CWinApp* app = CWinApp::Current();
-  if (app == nullptr) return 1;
-  for (int i = 1; i < argc; ++i) app->m_arguments.push_back(base::AnsiToUtf16(argv[i]));
+  if (app == nullptr)
+    return 1;
+  std::vector<std::u16string> arguments;
+  for (int i = 1; i < argc; ++i)
+    arguments.push_back(base::AnsiToUtf16(argv[i]));
+  app->SetCommandLine(std::move(arguments));
   std::string path = ModulePath();
   std::string name = path.substr(path.find_last_of(kPathSeparator) + 1);
   app->m_appName = name.substr(0, name.find_last_of('.'));
-  if (app->InitInstance()) gtk_main();
+  if (app->InitInstance())
+    gtk_main();
   return app->ExitInstance();
 }
 

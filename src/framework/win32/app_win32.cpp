@@ -1,8 +1,8 @@
-#include <winsock2.h>
-#include <windows.h>
 #include <commctrl.h>
 #include <gdiplus.h>
 #include <shellapi.h>
+#include <windows.h>
+#include <winsock2.h>
 
 #include "base/text.h"
 #include "framework/app.h"
@@ -10,14 +10,18 @@
 
 namespace framework {
 
-void InitCommonControls() { ::InitCommonControls(); }
+void InitCommonControls() {
+  ::InitCommonControls();
+}
 
 bool SocketInit() {
   WSADATA data;
   return WSAStartup(MAKEWORD(1, 1), &data) == 0;
 }
 
-void EnableControlContainer() { OleInitialize(nullptr); }
+void EnableControlContainer() {
+  OleInitialize(nullptr);
+}
 
 uintptr_t ImagingStartup() {
   Gdiplus::GdiplusStartupInput input;
@@ -26,16 +30,21 @@ uintptr_t ImagingStartup() {
   return token;
 }
 
-void ImagingShutdown(uintptr_t token) { Gdiplus::GdiplusShutdown(token); }
+void ImagingShutdown(uintptr_t token) {
+  Gdiplus::GdiplusShutdown(token);
+}
 
 int RunApplication(int, char**) {
   CWinApp* app = CWinApp::Current();
-  if (app == nullptr) return 1;
+  if (app == nullptr)
+    return 1;
   int count = 0;
   wchar_t** arguments = CommandLineToArgvW(GetCommandLineW(), &count);
+  std::vector<std::u16string> list;
   for (int i = 1; arguments && i < count; ++i)
-    app->m_arguments.push_back(reinterpret_cast<const char16_t*>(arguments[i]));
+    list.push_back(reinterpret_cast<const char16_t*>(arguments[i]));
   LocalFree(arguments);
+  app->SetCommandLine(std::move(list));
   std::string path = ModulePath();
   std::string name = path.substr(path.find_last_of(kPathSeparator) + 1);
   app->m_appName = name.substr(0, name.find_last_of('.'));
