@@ -2,64 +2,12 @@
 
 #include <minizip/unzip.h>
 
-#include <cstring>
+#include "config/memory_io.h"
 
 namespace config {
-namespace {
-
-// A memory block seen by minizip as a seekable read-only file.
-struct MemoryStream {
-  const uint8_t* data;
-  uint64_t size;
-  uint64_t position;
-};
-
-voidpf ZCALLBACK OpenStream(voidpf opaque, const void*, int) {
-  auto* stream = static_cast<MemoryStream*>(opaque);
-  stream->position = 0;
-  return stream;
-}
-
-uLong ZCALLBACK ReadStream(voidpf, voidpf handle, void* buffer, uLong count) {
-  auto* stream = static_cast<MemoryStream*>(handle);
-  uint64_t left = stream->size - stream->position;
-  if (count > left)
-    count = static_cast<uLong>(left);
-  std::memcpy(buffer, stream->data + stream->position, count);
-  stream->position += count;
-  return count;
-}
-
-uLong ZCALLBACK WriteStream(voidpf, voidpf, const void*, uLong) {
-  return 0;
-}
-
-ZPOS64_T ZCALLBACK TellStream(voidpf, voidpf handle) {
-  return static_cast<MemoryStream*>(handle)->position;
-}
-
-long ZCALLBACK SeekStream(voidpf, voidpf handle, ZPOS64_T offset, int origin) {
-  auto* stream = static_cast<MemoryStream*>(handle);
-  uint64_t base = origin == ZLIB_FILEFUNC_SEEK_SET   ? 0
-                  : origin == ZLIB_FILEFUNC_SEEK_CUR ? stream->position
-                                                     : stream->size;
-  if (offset > stream->size - base)
-    return -1;
-  stream->position = base + offset;
-  return 0;
-}
-
-int ZCALLBACK CloseStream(voidpf, voidpf) {
-  return 0;
-}
-int ZCALLBACK StreamError(voidpf, voidpf) {
-  return 0;
-}
-
-}  // namespace
 
 struct ZipArchive::Impl {
-  MemoryStream stream{};
+  MemoryFile stream;
   unzFile file = nullptr;
 
   bool Locate(const std::string& name, unz_file_info64* info) {
@@ -97,16 +45,8 @@ ZipArchive::~ZipArchive() {
 bool ZipArchive::Open(const uint8_t* data, size_t size) {
   if (impl_->file)
     return false;
-  impl_->stream = MemoryStream{data, size, 0};
-  zlib_filefunc64_def functions{};
-  functions.zopen64_file = OpenStream;
-  functions.zread_file = ReadStream;
-  functions.zwrite_file = WriteStream;
-  functions.ztell64_file = TellStream;
-  functions.zseek64_file = SeekStream;
-  functions.zclose_file = CloseStream;
-  functions.zerror_file = StreamError;
-  functions.opaque = &impl_->stream;
+  impl_->stream = MemoryFile::ReadOnly(data, size);
+  zlib_filefunc64_def functions = MemoryFileFunctions(&impl_->stream);
   impl_->file = unzOpen2_64("", &functions);
   return impl_->file != nullptr;
 }

@@ -1,8 +1,11 @@
+// Order matters: winsock2.h must come before windows.h, and GDI+ after it.
+#include <winsock2.h>
+
+#include <windows.h>
+
 #include <commctrl.h>
 #include <gdiplus.h>
 #include <shellapi.h>
-#include <windows.h>
-#include <winsock2.h>
 
 #include "base/text.h"
 #include "framework/app.h"

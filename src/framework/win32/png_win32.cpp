@@ -1,7 +1,10 @@
 // PNG decoding through GDI+ (flat API), from a stream over a movable memory block.
-#include <gdiplus.h>
-#include <objidl.h>
+// Order matters: GDI+ needs the COM types that windows.h and objidl.h declare.
 #include <windows.h>
+
+#include <objidl.h>
+
+#include <gdiplus.h>
 
 #include <cstring>
 
