@@ -1,0 +1,56 @@
+#include <pango/pangocairo.h>
+
+#include "base/text.h"
+#include "framework/gtk/native_gtk.h"
+
+namespace framework {
+
+CDC::CDC(Surface* surface) : surface_(surface) {}
+CDC::~CDC() = default;
+
+int CDC::Width() const {
+  return cairo_image_surface_get_width(surface_->surface);
+}
+int CDC::Height() const {
+  return cairo_image_surface_get_height(surface_->surface);
+}
+
+PixelView CDC::Pixels() {
+  cairo_surface_flush(surface_->surface);
+  return {cairo_image_surface_get_data(surface_->surface), Width(), Height(),
+          cairo_image_surface_get_stride(surface_->surface), 4};
+}
+
+COLORREF CDC::SetTextColor(COLORREF color) {
+  COLORREF previous = textColor_;
+  textColor_ = color;
+  return previous;
+}
+
+void CDC::DrawText(const std::u16string& text, const CRect& rect, UINT format) {
+  cairo_surface_mark_dirty(surface_->surface);
+  cairo_t* cr = cairo_create(surface_->surface);
+  PangoLayout* layout = pango_cairo_create_layout(cr);
+  gchar* fontName = nullptr;
+  g_object_get(gtk_settings_get_default(), "gtk-font-name", &fontName, nullptr);
+  PangoFontDescription* font = pango_font_description_from_string(fontName ? fontName : "Sans 9");
+  g_free(fontName);
+  pango_layout_set_font_description(layout, font);
+  pango_layout_set_text(layout, base::Utf16ToUtf8(text).c_str(), -1);
+  int w = 0, h = 0;
+  pango_layout_get_pixel_size(layout, &w, &h);
+  int x = (format & DT_CENTER) ? rect.left + (rect.Width() - w) / 2 : rect.left;
+  int y = (format & DT_VCENTER) ? rect.top + (rect.Height() - h) / 2 : rect.top;
+  cairo_rectangle(cr, rect.left, rect.top, rect.Width(), rect.Height());
+  cairo_clip(cr);
+  cairo_set_source_rgb(cr, GetRValue(textColor_) / 255.0, GetGValue(textColor_) / 255.0,
+                       GetBValue(textColor_) / 255.0);
+  cairo_move_to(cr, x, y);
+  pango_cairo_show_layout(cr, layout);
+  pango_font_description_free(font);
+  g_object_unref(layout);
+  cairo_destroy(cr);
+  cairo_surface_flush(surface_->surface);
+}
+
+}  // namespace framework

@@ -1,0 +1,242 @@
+// Top-level windows and dialogs on GTK, and the layered look of the translucent windows.
+#include <gtk/gtk.h>
+
+#include "base/text.h"
+#include "framework/dialog_template.h"
+#include "framework/gtk/native_gtk.h"
+#include "framework/window.h"
+
+namespace framework {
+namespace {
+
+// Cairo wants premultiplied alpha; the bitmap keeps it straight.
+cairo_surface_t* PremultipliedSurface(const Bitmap& image) {
+  cairo_surface_t* surface =
+      cairo_image_surface_create(CAIRO_FORMAT_ARGB32, image.width(), image.height());
+  uint8_t* data = cairo_image_surface_get_data(surface);
+  const int stride = cairo_image_surface_get_stride(surface);
+  for (int y = 0; y < image.height(); ++y) {
+    for (int x = 0; x < image.width(); ++x) {
+      const uint8_t* p = image.Pixel(x, y);
+      const int alpha = image.bitsPerPixel() == 32 ? p[3] : 255;
+      uint8_t* q = data + y * stride + x * 4;
+      for (int c = 0; c < 3; ++c)
+        q[c] = static_cast<uint8_t>(p[c] * alpha / 255);
+      q[3] = static_cast<uint8_t>(alpha);
+    }
+  }
+  cairo_surface_mark_dirty(surface);
+  return surface;
+}
+
+COLORREF BackgroundColor(CWnd* window) {
+  auto* brush = reinterpret_cast<CBrush*>(window->SendMessage(WM_CTLCOLORDLG, 0, CTLCOLOR_DLG));
+  return brush ? brush->color : GetSysColor(COLOR_BTNFACE);
+}
+
+gboolean OnTopLevelDraw(GtkWidget* widget, cairo_t* cr, CWnd* window) {
+  NativeWindow* native = window->native();
+  if (native == nullptr)
+    return FALSE;
+  if (native->layeredImage) {
+    cairo_surface_t* image = PremultipliedSurface(*native->layeredImage);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_set_source_surface(cr, image, 0, 0);
+    cairo_paint(cr);
+    cairo_surface_destroy(image);
+    return TRUE;
+  }
+  const COLORREF background = BackgroundColor(window);
+  cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+  if (native->colorKeyed && background == native->colorKey) {
+    cairo_set_source_rgba(cr, 0, 0, 0, 0);  // the key colour is not shown
+    cairo_paint(cr);
+    return FALSE;
+  }
+  const int w = gtk_widget_get_allocated_width(widget), h = gtk_widget_get_allocated_height(widget);
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
+  {
+    CDC::Surface target{surface};
+    CDC dc(&target);
+    dc.FillSolidRect({0, 0, w, h}, background);
+    window->SendMessage(WM_PAINT, reinterpret_cast<WPARAM>(&dc));
+  }
+  cairo_surface_mark_dirty(surface);
+  cairo_set_source_surface(cr, surface, 0, 0);
+  cairo_paint(cr);
+  cairo_surface_destroy(surface);
+  cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+  return FALSE;  // GTK draws the children
+}
+
+gboolean OnDelete(GtkWidget*, GdkEvent*, CWnd* window) {
+  window->SendMessage(WM_CLOSE);
+  return TRUE;
+}
+
+gboolean OnConfigure(GtkWidget* widget, GdkEventConfigure* event, CWnd* window) {
+  struct Last {
+    int x = -1, y = -1, w = -1, h = -1;
+  };
+  auto* last = static_cast<Last*>(g_object_get_data(G_OBJECT(widget), "last-configure"));
+  if (last == nullptr) {
+    last = new Last;
+    g_object_set_data_full(
+        G_OBJECT(widget), "last-configure", last,
+        +[](gpointer p) { delete static_cast<Last*>(p); });
+  }
+  int x = event->x, y = event->y;
+  if (GdkWindow* gdkWindow = gtk_widget_get_window(widget))
+    gdk_window_get_origin(gdkWindow, &x, &y);
+  if (x != last->x || y != last->y)
+    window->SendMessage(WM_MOVE, 0, MakeLParam(x, y));
+  if (event->width != last->w || event->height != last->h)
+    window->SendMessage(WM_SIZE, 0, MakeLParam(event->width, event->height));
+  *last = {x, y, event->width, event->height};
+  return FALSE;
+}
+
+}  // namespace
+
+void NativeWindow::CreateTopLevel(CWnd* window, CWnd* parent, UINT style, UINT exStyle, CSize size,
+                                  const std::string& caption) {
+  InstallEventHook();
+  GtkWidget* top = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  GtkWidget* fixed = gtk_fixed_new();
+  gtk_container_add(GTK_CONTAINER(top), fixed);
+  window->m_native = new NativeWindow{window, top, fixed, true};
+  window->m_parent = parent;  // an owner, not a container: not among its children
+  window->m_style = style;
+  window->m_exStyle = exStyle;
+  window->m_text = base::Utf8ToUtf16(caption);
+  RegisterWidget(top, window);
+  RegisterWidget(fixed, window);
+  // Every top-level window can show per-pixel alpha where a compositor runs.
+  if (GdkVisual* rgba = gdk_screen_get_rgba_visual(gtk_widget_get_screen(top)))
+    gtk_widget_set_visual(top, rgba);
+  gtk_widget_set_app_paintable(top, TRUE);
+  gtk_window_set_decorated(GTK_WINDOW(top), (style & WS_CAPTION) == WS_CAPTION);
+  gtk_window_set_title(GTK_WINDOW(top), caption.c_str());
+  gtk_window_set_resizable(GTK_WINDOW(top), FALSE);
+  gtk_widget_set_size_request(fixed, size.cx, size.cy);
+  if (parent && parent->native()) {
+    gtk_window_set_transient_for(GTK_WINDOW(top), GTK_WINDOW(parent->native()->widget));
+    gtk_window_set_skip_taskbar_hint(GTK_WINDOW(top), !(exStyle & WS_EX_APPWINDOW));
+  }
+  g_signal_connect(top, "draw", G_CALLBACK(OnTopLevelDraw), window);
+  g_signal_connect(top, "delete-event", G_CALLBACK(OnDelete), window);
+  g_signal_connect(top, "configure-event", G_CALLBACK(OnConfigure), window);
+  g_signal_connect_swapped(top, "realize", G_CALLBACK(+[](NativeWindow* n) { n->ApplyShape(); }),
+                           window->m_native);
+  AttachInputSignals(top, window);
+  gtk_widget_show(fixed);
+}
+
+void CWnd::UpdateLayered(const Bitmap& image) {
+  if (!m_native || !m_native->topLevel)
+    return;
+  ModifyStyleEx(0, WS_EX_LAYERED);
+  m_native->layeredImage.reset(new Bitmap(image));
+  gtk_widget_set_size_request(m_native->fixed, image.width(), image.height());
+  gtk_window_resize(GTK_WINDOW(m_native->widget), image.width(), image.height());
+  m_native->SetShape(RegionFromAlpha(image));
+  Invalidate();
+}
+
+void CWnd::SetLayeredColorKey(COLORREF key) {
+  if (!m_native || !m_native->topLevel)
+    return;
+  ModifyStyleEx(0, WS_EX_LAYERED);
+  m_native->colorKeyed = true;
+  m_native->colorKey = key;
+  m_native->UpdateKeyedShape();
+  Invalidate();
+}
+
+// ---- CDialog ---------------------------------------------------------------------------
+
+struct CDialog::ModalLoop {
+  GMainLoop* loop = g_main_loop_new(nullptr, FALSE);
+  intptr_t result = IDCANCEL;
+  ~ModalLoop() { g_main_loop_unref(loop); }
+};
+
+CDialog::CDialog(int templateId, CWnd* parent) : m_templateId(templateId), m_pParentWnd(parent) {}
+
+CDialog::~CDialog() {
+  DestroyWindow();
+}
+
+CSize CDialog::TemplateSize() const {
+  DialogTemplate dialog;
+  return FindDialogTemplate(m_templateId, &dialog) ? dialog.PixelSize() : CSize{};
+}
+
+bool CDialog::CreateFromTemplate() {
+  DialogTemplate dialog;
+  if (m_native || !FindDialogTemplate(m_templateId, &dialog))
+    return false;
+  NativeWindow::CreateTopLevel(this, m_pParentWnd, dialog.style, dialog.exStyle, dialog.PixelSize(),
+                               dialog.caption);
+  if (SendMessage(WM_CREATE) == static_cast<LRESULT>(-1)) {
+    DestroyWindow();
+    return false;
+  }
+  SendMessage(WM_INITDIALOG);
+  return m_native != nullptr;
+}
+
+bool CDialog::Create(int templateId, CWnd* parent) {
+  m_templateId = templateId;
+  m_pParentWnd = parent;
+  if (!CreateFromTemplate())
+    return false;
+  if (m_style & WS_VISIBLE)
+    ShowWindow(SW_SHOW);
+  return true;
+}
+
+intptr_t CDialog::DoModal() {
+  if (!CreateFromTemplate())
+    return -1;
+  ModalLoop modal;
+  m_modal = &modal;
+  ShowWindow(SW_SHOW);
+  g_main_loop_run(modal.loop);
+  m_modal = nullptr;
+  DestroyWindow();
+  return modal.result;
+}
+
+void CDialog::EndDialog(intptr_t result) {
+  if (m_modal) {
+    m_modal->result = result;
+    g_main_loop_quit(m_modal->loop);
+  } else {
+    ShowWindow(SW_HIDE);
+  }
+}
+
+LRESULT CDialog::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_INITDIALOG:
+      return OnInitDialog();
+    case WM_COMMAND:
+      if ((wParam & 0xFFFF) == IDOK && lParam == 0) {
+        OnOK();
+        return 0;
+      }
+      if ((wParam & 0xFFFF) == IDCANCEL && lParam == 0) {
+        OnCancel();
+        return 0;
+      }
+      return OnCommand(wParam, lParam) ? 0 : 1;
+    case WM_CLOSE:
+      OnCancel();  // the dialog manager turns a close into Cancel
+      return 0;
+    default:
+      return CWnd::WindowProc(message, wParam, lParam);
+  }
+}
+
+}  // namespace framework

@@ -1,0 +1,54 @@
+// What the GTK backend keeps for each window.
+#pragma once
+
+#include <gtk/gtk.h>
+
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+
+#include "framework/bitmap.h"
+#include "framework/dc.h"
+#include "framework/region.h"
+#include "framework/window.h"
+
+namespace framework {
+
+struct NativeWindow {
+  CWnd* owner = nullptr;
+  GtkWidget* widget = nullptr;  // GtkWindow, GtkDrawingArea or a hosted widget
+  GtkWidget* fixed = nullptr;   // top-level windows: the client area holding the children
+  bool topLevel = false;
+  bool canFocus = false;
+  std::map<UINT_PTR, guint> timers;
+  Region shape;
+  bool hasShape = false;
+  // Layered top-level windows.
+  std::unique_ptr<Bitmap> layeredImage;
+  bool colorKeyed = false;
+  COLORREF colorKey = 0;
+
+  ~NativeWindow();
+  GtkWidget* Container() const;
+  void SetShape(const Region& region);
+  void ApplyShape();
+  void UpdateKeyedShape();
+  static void RegisterWidget(GtkWidget* widget, CWnd* window);
+  // Makes a foreign widget (a web view) the native side of `window`, a child of `parent`.
+  static bool Host(CWnd* window, CWnd* parent, GtkWidget* widget, const CRect& rect, UINT style,
+                   int controlId);
+  // Makes a new top-level GtkWindow the native side of `window`.
+  static void CreateTopLevel(CWnd* window, CWnd* parent, UINT style, UINT exStyle, CSize size,
+                             const std::string& caption);
+};
+
+std::set<CWnd*>& LiveWindows();
+void InstallEventHook();
+void AttachInputSignals(GtkWidget* widget, CWnd* window);
+
+struct CDC::Surface {
+  cairo_surface_t* surface;  // CAIRO_FORMAT_RGB24
+};
+
+}  // namespace framework

@@ -1,0 +1,341 @@
+// The embedded browser on WebKitGTK. WebKit has no window.external: a document-start script
+// in every frame creates it, each member posting its typed arguments to a script message
+// handler, so strings arrive as VT_BSTR and integral numbers as VT_I4.
+#include <webkit2/webkit2.h>
+
+#include "base/text.h"
+#include "framework/gtk/native_gtk.h"
+#include "toolkit/web_browser.h"
+
+namespace toolkit {
+namespace {
+
+constexpr char kMessageHandler[] = "clientExternal";
+constexpr guint kCallTimeoutMs = 5000;
+
+// Replaced with a JSON array of member names.
+constexpr char kExternalScript[] = R"js((function () {
+  var channel = window.webkit && window.webkit.messageHandlers &&
+                window.webkit.messageHandlers.clientExternal;
+  if (!channel) return;
+  function typed(value) {
+    switch (typeof value) {
+      case 'string': return {t: 's', v: value};
+      case 'number':
+        return Number.isInteger(value) && value >= -2147483648 && value <= 2147483647
+            ? {t: 'i', v: value} : {t: 'd', v: value};
+      case 'boolean': return {t: 'b', v: value};
+      case 'undefined': return {t: 'u'};
+      default: return value === null ? {t: 'n'} : {t: 'o'};
+    }
+  }
+  var host = {};
+  @NAMES@.forEach(function (name) {
+    host[name] = function () {
+      channel.postMessage({name: name, args: Array.prototype.map.call(arguments, typed)});
+    };
+  });
+  Object.freeze(host);
+  try {
+    Object.defineProperty(window, 'external', {value: host, configurable: false, writable: false});
+  } catch (e) {
+    window.external = host;
+  }
+})();)js";
+
+constexpr char kNoScrollBars[] =
+    "::-webkit-scrollbar { display: none !important; width: 0 !important; height: 0 !important; }";
+
+constexpr char kCallFunction[] = R"js(
+  const args = Array.from({length: count}, (_, i) => byPosition[String(i)]);
+  const fn = window[name];
+  if (typeof fn !== 'function') throw new Error('no function ' + name);
+  const r = fn.apply(window, args);
+  return (r === null || typeof r !== 'object') ? r : null;)js";
+
+std::u16string Wide(const char* utf8) {
+  return base::Utf8ToUtf16(utf8 ? utf8 : "");
+}
+
+ScriptValue FromTyped(JSCValue* item) {
+  ScriptValue value;
+  JSCValue* tag = jsc_value_object_get_property(item, "t");
+  JSCValue* v = jsc_value_object_get_property(item, "v");
+  gchar* kind = jsc_value_to_string(tag);
+  switch (kind[0]) {
+    case 's': {
+      gchar* text = jsc_value_to_string(v);
+      value = ScriptValue::String(Wide(text));
+      g_free(text);
+      break;
+    }
+    case 'i':
+      value = ScriptValue::Int(jsc_value_to_int32(v));
+      break;
+    case 'd':
+      value.vt = kVtR8;
+      value.dblVal = jsc_value_to_double(v);
+      break;
+    case 'b':
+      value.vt = kVtBool;
+      value.boolVal = jsc_value_to_boolean(v);
+      break;
+    case 'n':
+      value.vt = kVtNull;
+      break;
+    case 'o':
+      value.vt = kVtDispatch;
+      break;
+    default:
+      break;
+  }
+  g_free(kind);
+  g_object_unref(tag);
+  g_object_unref(v);
+  return value;
+}
+
+ScriptValue FromResult(JSCValue* result) {
+  ScriptValue value;
+  if (result == nullptr || jsc_value_is_undefined(result))
+    return value;
+  if (jsc_value_is_string(result)) {
+    gchar* text = jsc_value_to_string(result);
+    value = ScriptValue::String(Wide(text));
+    g_free(text);
+  } else if (jsc_value_is_number(result)) {
+    const double number = jsc_value_to_double(result);
+    if (number == static_cast<int32_t>(number)) {
+      value = ScriptValue::Int(static_cast<int32_t>(number));
+    } else {
+      value.vt = kVtR8;
+      value.dblVal = number;
+    }
+  } else if (jsc_value_is_boolean(result)) {
+    value.vt = kVtBool;
+    value.boolVal = jsc_value_to_boolean(result);
+  } else if (jsc_value_is_null(result)) {
+    value.vt = kVtNull;
+  }
+  return value;
+}
+
+}  // namespace
+
+struct CWebBrowser::Impl {
+  CWebBrowser* owner = nullptr;
+  WebKitWebView* view = nullptr;
+  WebKitUserContentManager* content = nullptr;
+  CWebUIController* controller = nullptr;
+  bool silent = false;
+
+  static gboolean OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision,
+                                 WebKitPolicyDecisionType type, Impl* self) {
+    if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION || self->owner->m_events == nullptr)
+      return FALSE;
+    auto* navigation = WEBKIT_NAVIGATION_POLICY_DECISION(decision);
+    WebKitNavigationAction* action =
+        webkit_navigation_policy_decision_get_navigation_action(navigation);
+    WebKitURIRequest* request = webkit_navigation_action_get_request(action);
+    bool cancel = false;
+    self->owner->m_events->BeforeNavigate2(self->owner, Wide(webkit_uri_request_get_uri(request)),
+                                           Wide(webkit_navigation_action_get_frame_name(action)),
+                                           &cancel);
+    if (!cancel)
+      return FALSE;
+    webkit_policy_decision_ignore(decision);
+    return TRUE;
+  }
+
+  static void OnLoadChanged(WebKitWebView* view, WebKitLoadEvent event, Impl* self) {
+    IWebBrowserEvents* events = self->owner->m_events;
+    if (events == nullptr)
+      return;
+    const std::u16string url = Wide(webkit_web_view_get_uri(view));
+    if (event == WEBKIT_LOAD_COMMITTED)
+      events->NavigateComplete2(self->owner, url);
+    if (event == WEBKIT_LOAD_FINISHED)
+      events->DocumentComplete(self->owner, url);
+  }
+
+  static gboolean OnContextMenu(WebKitWebView*, WebKitContextMenu*, GdkEvent*, WebKitHitTestResult*,
+                                Impl* self) {
+    return self->controller != nullptr;  // handled: no menu
+  }
+
+  static gboolean OnScriptDialog(WebKitWebView*, WebKitScriptDialog*, Impl* self) {
+    return self->silent;
+  }
+
+  static void OnScriptMessage(WebKitUserContentManager*, WebKitJavascriptResult* message,
+                              Impl* self) {
+    IExternal* external = self->controller ? self->controller->m_external : nullptr;
+    JSCValue* call = webkit_javascript_result_get_js_value(message);
+    if (external == nullptr || !jsc_value_is_object(call))
+      return;
+    JSCValue* nameValue = jsc_value_object_get_property(call, "name");
+    JSCValue* argsValue = jsc_value_object_get_property(call, "args");
+    gchar* name = jsc_value_to_string(nameValue);
+    std::vector<ScriptValue> args;
+    JSCValue* lengthValue = jsc_value_object_get_property(argsValue, "length");
+    const int count = jsc_value_to_int32(lengthValue);
+    for (int i = 0; i < count && i < 64; ++i) {
+      JSCValue* item = jsc_value_object_get_property_at_index(argsValue, i);
+      if (jsc_value_is_object(item))
+        args.push_back(FromTyped(item));
+      g_object_unref(item);
+    }
+    int32_t dispid = 0;
+    if (external->GetIDOfName(Wide(name), &dispid))
+      external->Invoke(dispid, args);
+    g_free(name);
+    g_object_unref(lengthValue);
+    g_object_unref(nameValue);
+    g_object_unref(argsValue);
+  }
+
+  void InstallUserContent() {
+    webkit_user_content_manager_remove_all_scripts(content);
+    webkit_user_content_manager_remove_all_style_sheets(content);
+    if (controller == nullptr)
+      return;
+    if (!controller->m_showScrollBars) {
+      WebKitUserStyleSheet* sheet =
+          webkit_user_style_sheet_new(kNoScrollBars, WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
+                                      WEBKIT_USER_STYLE_LEVEL_USER, nullptr, nullptr);
+      webkit_user_content_manager_add_style_sheet(content, sheet);
+      webkit_user_style_sheet_unref(sheet);
+    }
+    if (controller->m_external) {
+      std::string script = kExternalScript;
+      script.replace(script.find("@NAMES@"), 7, ExternalNames());
+      WebKitUserScript* user =
+          webkit_user_script_new(script.c_str(), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
+                                 WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+      webkit_user_content_manager_add_script(content, user);
+      webkit_user_script_unref(user);
+    }
+  }
+
+  // The members that the host object answers to: the page sees exactly these.
+  std::string ExternalNames() const {
+    std::string names = "[";
+    int32_t dispid = 0;
+    for (const char* candidate : {"JsCallClient"})
+      if (controller->m_external->GetIDOfName(Wide(candidate), &dispid))
+        names += std::string(names.size() > 1 ? "," : "") + "\"" + candidate + "\"";
+    return names + "]";
+  }
+};
+
+CWebBrowser::CWebBrowser() : m_impl(new Impl) {
+  m_impl->owner = this;
+  m_document.browser = this;
+}
+
+CWebBrowser::~CWebBrowser() {
+  DestroyWindow();
+}
+
+bool CWebBrowser::Create(const std::u16string& windowName, UINT style, const framework::CRect& rect,
+                         framework::CWnd* parent, int controlId) {
+  Impl& impl = *m_impl;
+  impl.content = webkit_user_content_manager_new();
+  GtkWidget* view = webkit_web_view_new_with_user_content_manager(impl.content);
+  impl.view = WEBKIT_WEB_VIEW(view);
+  if (!framework::NativeWindow::Host(this, parent, view, rect, style, controlId)) {
+    gtk_widget_destroy(view);
+    impl.view = nullptr;
+    return false;
+  }
+  m_text = windowName;
+  g_signal_connect(view, "decide-policy", G_CALLBACK(Impl::OnDecidePolicy), &impl);
+  g_signal_connect(view, "load-changed", G_CALLBACK(Impl::OnLoadChanged), &impl);
+  g_signal_connect(view, "context-menu", G_CALLBACK(Impl::OnContextMenu), &impl);
+  g_signal_connect(view, "script-dialog", G_CALLBACK(Impl::OnScriptDialog), &impl);
+  g_signal_connect(impl.content, "script-message-received::clientExternal",
+                   G_CALLBACK(Impl::OnScriptMessage), &impl);
+  webkit_user_content_manager_register_script_message_handler(impl.content, kMessageHandler);
+  return true;
+}
+
+void CWebBrowser::Navigate(const std::u16string& url) {
+  if (m_impl->view)
+    webkit_web_view_load_uri(m_impl->view, base::Utf16ToUtf8(url).c_str());
+}
+
+WebDocument* CWebBrowser::get_Document() {
+  return m_impl->view ? &m_document : nullptr;
+}
+
+void CWebBrowser::put_Silent(bool silent) {
+  m_impl->silent = silent;
+}
+
+void CWebBrowser::ApplyController(CWebUIController* controller) {
+  m_impl->controller = controller;
+  if (m_impl->content)
+    m_impl->InstallUserContent();
+}
+
+bool CWebBrowser::CallPageFunction(const std::u16string& name,
+                                   const std::vector<std::u16string>& args, ScriptValue* result) {
+  if (m_impl->view == nullptr)
+    return false;
+  // Arrays can't be passed; the arguments go as a dictionary keyed by position.
+  GVariantDict list;
+  g_variant_dict_init(&list, nullptr);
+  for (size_t i = 0; i < args.size(); ++i)
+    g_variant_dict_insert(&list, std::to_string(i).c_str(), "s",
+                          base::Utf16ToUtf8(args[i]).c_str());
+  GVariantDict arguments;
+  g_variant_dict_init(&arguments, nullptr);
+  g_variant_dict_insert(&arguments, "name", "s", base::Utf16ToUtf8(name).c_str());
+  g_variant_dict_insert(&arguments, "count", "i", static_cast<gint32>(args.size()));
+  g_variant_dict_insert_value(&arguments, "byPosition", g_variant_dict_end(&list));
+
+  // Shared with the callback, which may come after a timeout has given up on it.
+  struct Call {
+    GMainLoop* loop = g_main_loop_new(nullptr, FALSE);
+    bool done = false, ok = false;
+    ScriptValue value;
+    ~Call() { g_main_loop_unref(loop); }
+  };
+  auto call = std::make_shared<Call>();
+  webkit_web_view_call_async_javascript_function(
+      m_impl->view, kCallFunction, -1, g_variant_dict_end(&arguments), nullptr, nullptr, nullptr,
+      +[](GObject* view, GAsyncResult* asyncResult, gpointer data) {
+        std::unique_ptr<std::shared_ptr<Call>> holder(static_cast<std::shared_ptr<Call>*>(data));
+        Call& call = **holder;
+        GError* error = nullptr;
+        JSCValue* value = webkit_web_view_call_async_javascript_function_finish(
+            WEBKIT_WEB_VIEW(view), asyncResult, &error);
+        call.ok = value != nullptr;
+        if (value) {
+          call.value = FromResult(value);
+          g_object_unref(value);
+        }
+        if (error)
+          g_error_free(error);
+        call.done = true;
+        g_main_loop_quit(call.loop);
+      },
+      new std::shared_ptr<Call>(call));
+  // The page answers through the main loop; a page that never answers doesn't hang us.
+  guint timeout = g_timeout_add(
+      kCallTimeoutMs,
+      +[](gpointer loop) -> gboolean {
+        g_main_loop_quit(static_cast<GMainLoop*>(loop));
+        return G_SOURCE_REMOVE;
+      },
+      call->loop);
+  if (!call->done)
+    g_main_loop_run(call->loop);
+  if (call->done)
+    g_source_remove(timeout);
+  if (call->ok && result)
+    *result = call->value;
+  return call->done && call->ok;
+}
+
+}  // namespace toolkit

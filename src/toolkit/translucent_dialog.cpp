@@ -1,0 +1,117 @@
+#include "toolkit/translucent_dialog.h"
+
+namespace toolkit {
+
+using framework::CPoint;
+using framework::CRect;
+using framework::CSize;
+
+CPoint CentredOrigin(const CRect& workArea, CSize framed) {
+  return {workArea.left + (workArea.Width() - framed.cx) / 2,
+          workArea.top + (workArea.Height() - framed.cy) / 2};
+}
+
+CTranslucentDialog::CTranslucentDialog(int templateId, std::unique_ptr<framework::Bitmap> image,
+                                       framework::CWnd* parent)
+    : CDialog(templateId, parent), m_image(std::move(image)) {}
+
+CTranslucentDialog::~CTranslucentDialog() {
+  DestroyWindow();
+  delete m_pOverlay;
+}
+
+// The frame a captioned window would add around its client area; the centring counts it.
+namespace {
+constexpr int kFrameWidth = 2 * 8;
+constexpr int kFrameHeight = 2 * 8 + 23;
+}  // namespace
+
+LRESULT CTranslucentDialog::OnCreate() {
+  const int width = m_image ? m_image->width() : 0, height = m_image ? m_image->height() : 0;
+  const bool framed = (GetStyle() & WS_CAPTION) == WS_CAPTION;
+  const CSize outer{width + (framed ? kFrameWidth : 0), height + (framed ? kFrameHeight : 0)};
+  const CPoint origin = CentredOrigin(framework::GetWorkArea(), outer);
+  m_pOverlay = CreateOverlayDialog();
+  if (m_pOverlay)
+    m_pOverlay->CreateAndShow();
+  ModifyStyle(WS_CAPTION, WS_POPUP);
+  SetWindowPos(origin.x, origin.y, width, height, SWP_NOZORDER);
+  return 0;
+}
+
+bool CTranslucentDialog::OnInitDialog() {
+  CDialog::OnInitDialog();
+  OnBeforeFirstRender();
+  RenderLayered();
+  return true;
+}
+
+void CTranslucentDialog::RenderLayered() {
+  if (m_image && m_image->IsValid())
+    UpdateLayered(*m_image);
+}
+
+LRESULT CTranslucentDialog::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_CREATE:
+      return OnCreate();
+    case WM_MOVE: {
+      LRESULT result = CDialog::WindowProc(message, wParam, lParam);
+      if (m_pOverlay)
+        m_pOverlay->SetWindowPos(LowWordSigned(lParam), HighWordSigned(lParam), 0, 0,
+                                 SWP_NOSIZE | SWP_NOZORDER);
+      return result;
+    }
+    case WM_SIZE: {
+      LRESULT result = CDialog::WindowProc(message, wParam, lParam);
+      if (m_pOverlay)
+        m_pOverlay->SetWindowPos(0, 0, LowWordSigned(lParam), HighWordSigned(lParam),
+                                 SWP_NOMOVE | SWP_NOZORDER);
+      return result;
+    }
+    case WM_ERASEBKGND:
+      return TRUE;
+    case WM_LBUTTONDOWN:
+      SendMessage(WM_SYSCOMMAND, SC_MOVE + HTCAPTION, 0);
+      return CDialog::WindowProc(message, wParam, lParam);
+    default:
+      return CDialog::WindowProc(message, wParam, lParam);
+  }
+}
+
+CStandardDialog::CStandardDialog(int templateId, COLORREF colorKey, framework::CWnd* parent)
+    : CDialog(templateId, parent), m_colorKey(colorKey) {}
+
+bool CStandardDialog::CreateAndShow() {
+  if (!Create(m_templateId, m_pParentWnd))
+    return false;
+  ShowWindow(SW_SHOW);
+  return true;
+}
+
+bool CStandardDialog::OnInitDialog() {
+  CDialog::OnInitDialog();
+  m_keyBrush.color = m_colorKey;
+  SetLayeredColorKey(m_colorKey);
+  return true;
+}
+
+void CStandardDialog::OnOK() {
+  if (GetParent())
+    GetParent()->SendMessage(WM_CLOSE);
+  CDialog::OnOK();
+}
+
+void CStandardDialog::OnCancel() {
+  if (GetParent())
+    GetParent()->SendMessage(WM_CLOSE);
+  CDialog::OnCancel();
+}
+
+LRESULT CStandardDialog::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_CTLCOLORDLG && lParam == CTLCOLOR_DLG)
+    return reinterpret_cast<LRESULT>(&m_keyBrush);
+  return CDialog::WindowProc(message, wParam, lParam);
+}
+
+}  // namespace toolkit

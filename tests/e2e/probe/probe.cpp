@@ -1,0 +1,303 @@
+// Shows each toolkit piece in a window of its own, for the end-to-end tests. What happens is
+// printed to standard output, one event a line; commands come on standard input.
+//
+//   toolkit-probe buttons LINK
+//   toolkit-probe translucent PICTURE.png
+//   toolkit-probe browser URL
+#include <gtk/gtk.h>
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "base/text.h"
+#include "framework/bitmap.h"
+#include "framework/window.h"
+#include "toolkit/skin_button.h"
+#include "toolkit/translucent_dialog.h"
+#include "toolkit/web_browser.h"
+#include "toolkit/web_page.h"
+
+using framework::Bitmap;
+using framework::CRect;
+using toolkit::BitmapPtr;
+using toolkit::CxSkinButton;
+
+namespace {
+
+void Say(const std::string& line) {
+  std::printf("%s\n", line.c_str());
+  std::fflush(stdout);
+}
+
+BitmapPtr Solid(int w, int h, COLORREF color) {
+  auto bitmap = std::make_shared<Bitmap>(w, h, 24);
+  framework::FillRect(framework::PixelView::Of(*bitmap), {0, 0, w, h}, color);
+  return bitmap;
+}
+
+// A disc on the mask's key colour: the button becomes round.
+BitmapPtr DiscMask(int size) {
+  auto mask = Solid(size, size, toolkit::kMaskKey);
+  const double r = size / 2.0;
+  for (int y = 0; y < size; ++y)
+    for (int x = 0; x < size; ++x)
+      if ((x + 0.5 - r) * (x + 0.5 - r) + (y + 0.5 - r) * (y + 0.5 - r) <= r * r)
+        framework::FillRect(framework::PixelView::Of(*mask), {x, y, x + 1, y + 1}, 0);
+  return mask;
+}
+
+std::string Describe(const toolkit::ScriptValue& v) {
+  switch (v.vt) {
+    case toolkit::kVtBstr:
+      return "BSTR:" + base::Utf16ToUtf8(v.bstrVal);
+    case toolkit::kVtI4:
+      return "I4:" + std::to_string(v.lVal);
+    case toolkit::kVtR8:
+      return "R8:" + std::to_string(v.dblVal);
+    case toolkit::kVtBool:
+      return std::string("BOOL:") + (v.boolVal ? "true" : "false");
+    case toolkit::kVtNull:
+      return "NULL";
+    case toolkit::kVtDispatch:
+      return "DISPATCH";
+    default:
+      return "EMPTY";
+  }
+}
+
+// Reads commands from standard input and hands each line to `run`.
+template <typename Run>
+void WatchInput(Run* run) {
+  GIOChannel* input = g_io_channel_unix_new(0);
+  g_io_add_watch(
+      input, static_cast<GIOCondition>(G_IO_IN | G_IO_HUP),
+      +[](GIOChannel* channel, GIOCondition condition, gpointer data) -> gboolean {
+        gchar* line = nullptr;
+        if (g_io_channel_read_line(channel, &line, nullptr, nullptr, nullptr) !=
+                G_IO_STATUS_NORMAL ||
+            line == nullptr) {
+          return condition & G_IO_HUP ? G_SOURCE_REMOVE : G_SOURCE_CONTINUE;
+        }
+        std::string command(line);
+        g_free(line);
+        while (!command.empty() && (command.back() == '\n' || command.back() == '\r'))
+          command.pop_back();
+        (*static_cast<Run*>(data))(command);
+        return G_SOURCE_CONTINUE;
+      },
+      run);
+}
+
+// ---- buttons -----------------------------------------------------------------------------
+
+class ButtonsDialog : public framework::CDialog {
+ public:
+  explicit ButtonsDialog(std::string link) : CDialog(107, nullptr), m_link(std::move(link)) {}
+
+  bool OnInitDialog() override {
+    SetWindowPos(100, 100, 400, 240, 0);
+    SetWindowText(u"buttons");
+    Make(m_plain, u"Go", 1001, {20, 20, 140, 60}, WS_CHILD | WS_VISIBLE);
+    m_plain.SetSkin(Solid(120, 40, framework::RGB(255, 0, 0)),
+                    Solid(120, 40, framework::RGB(0, 160, 0)),
+                    Solid(120, 40, framework::RGB(0, 0, 255)), nullptr, nullptr, nullptr, 0, 0, 0);
+    m_plain.SetLabelColor(framework::RGB(255, 255, 255));
+    m_plain.SetTipText(u"a tip");
+    Make(m_linked, u"", 1002, {20, 80, 140, 120}, WS_CHILD | WS_VISIBLE);
+    m_linked.SetSkin(Solid(120, 40, framework::RGB(128, 128, 128)),
+                     Solid(120, 40, framework::RGB(64, 64, 64)), nullptr, nullptr, nullptr, nullptr,
+                     0, 0, 0);
+    m_linked.SetLink(m_link.c_str());
+    Make(m_round, u"", 1003, {200, 20, 300, 120}, WS_CHILD | WS_VISIBLE);
+    m_round.SetSkin(Solid(60, 60, framework::RGB(255, 255, 0)),
+                    Solid(60, 60, framework::RGB(0, 255, 255)), nullptr, nullptr, nullptr,
+                    DiscMask(60), 0, 0, 0);
+    return true;
+  }
+
+  bool OnCommand(WPARAM wParam, LPARAM) override {
+    if ((wParam >> 16) == BN_CLICKED)
+      Say("clicked " + std::to_string(wParam & 0xFFFF));
+    return true;
+  }
+
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+    if (message == WM_CTLCOLORDLG)
+      return reinterpret_cast<LRESULT>(&m_background);
+    return CDialog::WindowProc(message, wParam, lParam);
+  }
+
+ private:
+  void Make(CxSkinButton& button, const std::u16string& caption, int id, CRect rect, UINT style) {
+    button.Create(caption, style, rect, this, id);
+    CRect screen = button.GetWindowRect();
+    Say("button " + std::to_string(id) + " " + std::to_string(rect.left) + " " +
+        std::to_string(rect.top) + " " + std::to_string(screen.Width()) + " " +
+        std::to_string(screen.Height()));
+  }
+
+  std::string m_link;
+  framework::CBrush m_background{framework::RGB(255, 255, 255)};
+  CxSkinButton m_plain, m_linked, m_round;
+};
+
+// ---- translucent -------------------------------------------------------------------------
+
+class ProbeOverlay : public toolkit::CStandardDialog {
+ public:
+  explicit ProbeOverlay(framework::CWnd* parent)
+      : CStandardDialog(102, framework::RGB(0, 255, 0), parent) {}
+
+  bool OnInitDialog() override {
+    CStandardDialog::OnInitDialog();
+    m_button.Create(u"", WS_CHILD | WS_VISIBLE, {40, 40, 100, 80}, this, 1201);
+    m_button.SetSkin(Solid(60, 40, framework::RGB(255, 0, 255)), nullptr, nullptr, nullptr, nullptr,
+                     nullptr, 0, 0, 0);
+    return true;
+  }
+
+  bool OnCommand(WPARAM wParam, LPARAM) override {
+    if ((wParam >> 16) == BN_CLICKED)
+      Say("clicked " + std::to_string(wParam & 0xFFFF));
+    return true;
+  }
+
+ private:
+  CxSkinButton m_button;
+};
+
+class ProbeBackdrop : public toolkit::CTranslucentDialog {
+ public:
+  explicit ProbeBackdrop(std::unique_ptr<Bitmap> image)
+      : CTranslucentDialog(129, std::move(image), nullptr) {}
+
+  toolkit::CStandardDialog* CreateOverlayDialog() override { return new ProbeOverlay(this); }
+  void OnBeforeFirstRender() override {}
+
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+    LRESULT result = CTranslucentDialog::WindowProc(message, wParam, lParam);
+    if (message == WM_MOVE || message == WM_SIZE)
+      Report();
+    return result;
+  }
+
+ private:
+  void Report() {
+    auto line = [](const char* what, const CRect& r) {
+      return std::string(what) + " " + std::to_string(r.left) + " " + std::to_string(r.top) + " " +
+             std::to_string(r.Width()) + " " + std::to_string(r.Height());
+    };
+    Say(line("backdrop", GetWindowRect()));
+    if (overlay())
+      Say(line("overlay", overlay()->GetWindowRect()));
+  }
+};
+
+// ---- browser -----------------------------------------------------------------------------
+
+class Recorder : public toolkit::IExternal {
+ public:
+  bool GetIDOfName(const std::u16string& name, int32_t* dispid) override {
+    if (name != u"JsCallClient")
+      return false;
+    *dispid = 1;
+    return true;
+  }
+  HRESULT Invoke(int32_t dispid, const std::vector<toolkit::ScriptValue>& args) override {
+    std::string line = "external " + std::to_string(dispid);
+    for (const auto& arg : args)
+      line += " " + Describe(arg);
+    Say(line);
+    return 0;
+  }
+};
+
+class BrowserDialog : public framework::CDialog, public toolkit::IWebBrowserEvents {
+ public:
+  explicit BrowserDialog(std::string url) : CDialog(107, nullptr), m_url(std::move(url)) {}
+
+  bool OnInitDialog() override {
+    SetWindowPos(50, 50, 800, 600, 0);
+    SetWindowText(u"browser");
+    m_browser.SetEventHandler(this);
+    if (!m_browser.Create(u"", WS_CHILD | WS_VISIBLE | 0x1000, {0, 0, 800, 600}, this, 170))
+      return true;
+    m_browser.Navigate(u"about:blank");
+    m_browser.AttachUIController(false);
+    m_browser.SetExternal(&m_recorder);
+    m_browser.Navigate(base::Utf8ToUtf16(m_url));
+    m_page.AttachDocument(m_browser.get_Document());
+    return true;
+  }
+
+  void BeforeNavigate2(toolkit::CWebBrowser*, const std::u16string& url,
+                       const std::u16string& frame, bool*) override {
+    Say("BeforeNavigate2 " + base::Utf16ToUtf8(url) + " frame=" + base::Utf16ToUtf8(frame));
+  }
+  void DocumentComplete(toolkit::CWebBrowser*, const std::u16string& url) override {
+    Say("DocumentComplete " + base::Utf16ToUtf8(url));
+  }
+
+  // "call NAME TEXT": CallScriptFunction(NAME, result, TEXT).
+  void operator()(const std::string& command) {
+    if (command.rfind("call ", 0) != 0)
+      return;
+    std::string rest = command.substr(5);
+    std::string name = rest.substr(0, rest.find(' '));
+    std::string text = rest.find(' ') == std::string::npos ? "" : rest.substr(rest.find(' ') + 1);
+    std::vector<char> buffer(text.begin(), text.end());
+    buffer.push_back('\0');
+    toolkit::ScriptValue result;
+    bool ok = m_page.CallScriptFunction(name.c_str(), &result, buffer.data());
+    Say(std::string("call-result ") + (ok ? "true " : "false ") + Describe(result));
+  }
+
+ private:
+  std::string m_url;
+  toolkit::CWebBrowserEx m_browser;
+  toolkit::CWebPage m_page;
+  Recorder m_recorder;
+};
+
+std::unique_ptr<Bitmap> LoadPicture(const char* path) {
+  std::ifstream in(path, std::ios::binary);
+  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                             std::istreambuf_iterator<char>());
+  auto image = std::make_unique<Bitmap>();
+  if (!framework::DecodePng(bytes.data(), bytes.size(), image.get()))
+    return nullptr;
+  return image;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  gtk_init(&argc, &argv);
+  if (argc < 3) {
+    std::fprintf(stderr, "usage: toolkit-probe buttons LINK | translucent PNG | browser URL\n");
+    return 2;
+  }
+  const std::string mode = argv[1];
+  if (mode == "buttons") {
+    ButtonsDialog dialog(argv[2]);
+    dialog.DoModal();
+  } else if (mode == "translucent") {
+    auto image = LoadPicture(argv[2]);
+    if (!image)
+      return 1;
+    ProbeBackdrop backdrop(std::move(image));
+    backdrop.DoModal();
+  } else if (mode == "browser") {
+    BrowserDialog dialog(argv[2]);
+    WatchInput(&dialog);
+    dialog.DoModal();
+  } else {
+    return 2;
+  }
+  Say("ended");
+  return 0;
+}
