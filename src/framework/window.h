@@ -65,7 +65,8 @@ class CWnd {
   const std::vector<CWnd*>& GetChildren() const { return m_children; }
   int GetDlgCtrlID() const { return m_controlId; }
   UINT GetStyle() const { return m_style; }
-  void ModifyStyle(UINT remove, UINT add) { m_style = (m_style & ~remove) | add; }
+  // A top-level window gains or loses its frame with WS_CAPTION.
+  void ModifyStyle(UINT remove, UINT add);
   UINT GetExStyle() const { return m_exStyle; }
   void ModifyStyleEx(UINT remove, UINT add) { m_exStyle = (m_exStyle & ~remove) | add; }
 

@@ -133,3 +133,166 @@ def press_button(pid, label):
             button.queryAction().doAction(0)
             return True
     return False
+
+
+# ---- toolkit probe, pages and the screen ---------------------------------------------------
+
+import http.server
+import json
+import queue
+import socket
+import threading
+
+PROBE = os.path.join(BUILD, "toolkit-probe")
+PAGES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "pages")
+RECORD_OPEN = os.path.join(os.path.dirname(os.path.abspath(__file__)), "record-open")
+
+
+class PageServer:
+    """Serves tests/e2e/pages on 127.0.0.1 and records what pages POST to /report."""
+
+    def __init__(self, directory=PAGES):
+        self.reports = []
+        reports = self.reports
+
+        class Handler(http.server.SimpleHTTPRequestHandler):
+            def __init__(self, *args, **kwargs):
+                super().__init__(*args, directory=directory, **kwargs)
+
+            def do_POST(self):
+                body = self.rfile.read(int(self.headers.get("Content-Length", 0)))
+                reports.append(json.loads(body.decode("utf-8")))
+                self.send_response(204)
+                self.end_headers()
+
+            def log_message(self, *args):
+                pass
+
+        self.httpd = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+        self.port = self.httpd.server_address[1]
+        threading.Thread(target=self.httpd.serve_forever, daemon=True).start()
+
+    def url(self, path):
+        return "http://127.0.0.1:%d/%s" % (self.port, path)
+
+    def report(self, what, timeout=15):
+        deadline = time.time() + timeout
+        while time.time() < deadline:
+            for entry in self.reports:
+                if entry["what"] == what:
+                    return entry["value"]
+            time.sleep(0.1)
+        raise AssertionError("the page reported no %r" % what)
+
+    def close(self):
+        self.httpd.shutdown()
+
+
+class Probe:
+    """The toolkit probe; its output lines arrive in a queue."""
+
+    def __init__(self, *args, env=None):
+        self.process = subprocess.Popen([PROBE, *args], stdin=subprocess.PIPE,
+                                        stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
+                                        text=True, env=env)
+        self.lines = []
+        self._queue = queue.Queue()
+        threading.Thread(target=self._read, daemon=True).start()
+
+    def _read(self):
+        for line in self.process.stdout:
+            self._queue.put(line.rstrip("\n"))
+
+    def _drain(self, timeout):
+        try:
+            self.lines.append(self._queue.get(timeout=timeout))
+            return True
+        except queue.Empty:
+            return False
+
+    def wait_for(self, prefix, timeout=15):
+        """The first line starting with `prefix`, seen before or arriving in time."""
+        deadline = time.time() + timeout
+        while True:
+            for line in self.lines:
+                if line.startswith(prefix):
+                    return line
+            left = deadline - time.time()
+            if left <= 0:
+                raise AssertionError("no %r in %r" % (prefix, self.lines))
+            self._drain(left)
+
+    def settle(self, seconds=0.5):
+        """Collects whatever arrives in the next moment."""
+        deadline = time.time() + seconds
+        while time.time() < deadline:
+            self._drain(max(0.0, deadline - time.time()))
+
+    def last(self, prefix):
+        matches = [line for line in self.lines if line.startswith(prefix)]
+        return matches[-1] if matches else None
+
+    def send(self, command):
+        self.process.stdin.write(command + "\n")
+        self.process.stdin.flush()
+
+    def close(self):
+        if self.process.poll() is None:
+            self.process.kill()
+        self.process.wait()
+
+
+def screen_pixels(x, y, w, h):
+    """Rows of (r, g, b) of a rectangle of the screen."""
+    data = subprocess.run(["import", "-window", "root", "-crop", "%dx%d+%d+%d" % (w, h, x, y),
+                           "-depth", "8", "ppm:-"], capture_output=True, check=True).stdout
+    # P6 header: magic, width, height, maxval, each followed by white space.
+    fields, offset = [], 0
+    while len(fields) < 4:
+        while data[offset:offset + 1].isspace():
+            offset += 1
+        start = offset
+        while not data[offset:offset + 1].isspace():
+            offset += 1
+        fields.append(data[start:offset])
+    offset += 1
+    width, height = int(fields[1]), int(fields[2])
+    body = data[offset:]
+    return [[tuple(body[(row * width + col) * 3:(row * width + col) * 3 + 3]) for col in range(width)]
+            for row in range(height)]
+
+
+def pixel(x, y):
+    return screen_pixels(x, y, 1, 1)[0][0]
+
+
+def pointer(*actions):
+    """xdotool mouse actions; every move is made twice, one pixel apart, so that the last
+    motion is delivered at once."""
+    for action in actions:
+        if action[0] == "move":
+            x, y = action[1], action[2]
+            subprocess.run(["xdotool", "mousemove", str(x + 1), str(y)], check=True)
+            subprocess.run(["xdotool", "mousemove", str(x), str(y)], check=True)
+        else:
+            subprocess.run(["xdotool", *action], check=True)
+        time.sleep(0.15)
+
+
+def free_port():
+    with socket.socket() as s:
+        s.bind(("127.0.0.1", 0))
+        return s.getsockname()[1]
+
+
+class WindowManager:
+    """openbox on the test display, for what needs a window manager (moving windows)."""
+
+    def __init__(self):
+        self.process = subprocess.Popen(["openbox", "--sm-disable"], stdout=subprocess.DEVNULL,
+                                        stderr=subprocess.DEVNULL)
+        time.sleep(1.0)
+
+    def close(self):
+        self.process.terminate()
+        self.process.wait(timeout=10)

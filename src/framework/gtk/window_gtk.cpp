@@ -170,8 +170,21 @@ gboolean OnControlDraw(GtkWidget* widget, cairo_t* cr, CWnd* window) {
   return TRUE;
 }
 
+bool OutsideShape(CWnd* window, GdkEvent* event) {
+  double x = 0, y = 0;
+  if (!window->native()->hasShape || !gdk_event_get_coords(event, &x, &y))
+    return false;
+  const CPoint point{static_cast<int>(x), static_cast<int>(y)};
+  const auto& rects = window->native()->shape.rects;
+  return std::none_of(rects.begin(), rects.end(),
+                      [&](const CRect& r) { return r.PtInRect(point); });
+}
+
 gboolean OnInputEvent(GtkWidget*, GdkEvent* event, CWnd* window) {
   if (event->type == GDK_2BUTTON_PRESS || event->type == GDK_3BUTTON_PRESS)
+    return TRUE;
+  // Presses outside a control's shape don't reach it.
+  if (event->type == GDK_BUTTON_PRESS && OutsideShape(window, event))
     return TRUE;
   MSG msg;
   if (event->type == GDK_BUTTON_PRESS && window->native()->canFocus)
@@ -189,7 +202,10 @@ gboolean OnLeave(GtkWidget*, GdkEventCrossing* event, CWnd* window) {
   return FALSE;
 }
 
-gboolean OnFocusChange(GtkWidget*, GdkEventFocus* event, CWnd* window) {
+gboolean OnFocusChange(GtkWidget* widget, GdkEventFocus* event, CWnd* window) {
+  // A window losing the keyboard (no window manager gives it back) keeps its focus control.
+  if (!event->in && gtk_widget_is_focus(widget))
+    return FALSE;
   window->SendMessage(event->in ? WM_SETFOCUS : WM_KILLFOCUS);
   window->Invalidate();
   return FALSE;
@@ -477,6 +493,12 @@ void CWnd::SetWindowPos(int x, int y, int cx, int cy, UINT flags) {
   m_parent->native()->UpdateKeyedShape();
 }
 
+void CWnd::ModifyStyle(UINT remove, UINT add) {
+  m_style = (m_style & ~remove) | add;
+  if (m_native && m_native->topLevel)
+    gtk_window_set_decorated(GTK_WINDOW(m_native->widget), (m_style & WS_CAPTION) == WS_CAPTION);
+}
+
 void CWnd::ShowWindow(int command) {
   if (!m_native)
     return;
@@ -573,8 +595,16 @@ CWnd* CWnd::WindowFromPoint(CPoint screen) {
   CWnd* best = nullptr;
   int bestDepth = -1;
   for (CWnd* window : LiveWindows()) {
-    if (!window->IsWindowVisible() || !window->GetWindowRect().PtInRect(screen))
+    const CRect rect = window->GetWindowRect();
+    if (!window->IsWindowVisible() || !rect.PtInRect(screen))
       continue;
+    if (window->native()->hasShape) {
+      const CPoint local{screen.x - rect.left, screen.y - rect.top};
+      const auto& parts = window->native()->shape.rects;
+      if (std::none_of(parts.begin(), parts.end(),
+                       [&](const CRect& r) { return r.PtInRect(local); }))
+        continue;
+    }
     int depth = 0;
     for (CWnd* p = window->GetParent(); p; p = p->GetParent())
       ++depth;

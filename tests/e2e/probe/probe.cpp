@@ -69,6 +69,11 @@ std::string Describe(const toolkit::ScriptValue& v) {
   }
 }
 
+std::string Describe(const char* what, const CRect& r) {
+  return std::string(what) + " " + std::to_string(r.left) + " " + std::to_string(r.top) + " " +
+         std::to_string(r.Width()) + " " + std::to_string(r.Height());
+}
+
 // Reads commands from standard input and hands each line to `run`.
 template <typename Run>
 void WatchInput(Run* run) {
@@ -166,6 +171,13 @@ class ProbeOverlay : public toolkit::CStandardDialog {
     return true;
   }
 
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+    LRESULT result = CStandardDialog::WindowProc(message, wParam, lParam);
+    if (message == WM_MOVE || message == WM_SIZE)
+      Say(Describe("overlay", GetWindowRect()));
+    return result;
+  }
+
  private:
   CxSkinButton m_button;
 };
@@ -186,15 +198,7 @@ class ProbeBackdrop : public toolkit::CTranslucentDialog {
   }
 
  private:
-  void Report() {
-    auto line = [](const char* what, const CRect& r) {
-      return std::string(what) + " " + std::to_string(r.left) + " " + std::to_string(r.top) + " " +
-             std::to_string(r.Width()) + " " + std::to_string(r.Height());
-    };
-    Say(line("backdrop", GetWindowRect()));
-    if (overlay())
-      Say(line("overlay", overlay()->GetWindowRect()));
-  }
+  void Report() { Say(Describe("backdrop", GetWindowRect())); }
 };
 
 // ---- browser -----------------------------------------------------------------------------
