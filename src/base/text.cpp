@@ -99,6 +99,24 @@ const char16_t* WidenText(const char* text, bool utf8) {
   return buffer;
 }
 
+std::string JsonQuote(const std::string& text) {
+  std::string out = "\"";
+  for (unsigned char c : Utf16ToUtf8(Utf8ToUtf16(text))) {
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += static_cast<char>(c);
+    } else if (c < 0x20) {
+      static const char kHex[] = "0123456789abcdef";
+      out += "\\u00";
+      out += kHex[c >> 4];
+      out += kHex[c & 15];
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return out + "\"";
+}
+
 int ParseInt(const char* text) {
   if (text == nullptr)
     return 0;

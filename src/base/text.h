@@ -23,6 +23,9 @@ std::string Utf16ToUtf8(const std::u16string& text);
 std::u16string AnsiToUtf16(const std::string& text);
 std::string Utf16ToAnsi(const std::u16string& text);
 
+// A JSON string literal of UTF-8 text; malformed bytes become U+FFFD.
+std::string JsonQuote(const std::string& text);
+
 // atoi: leading white space, one sign, decimal digits up to the first other character;
 // no digits gives 0, overflow saturates at INT_MAX / INT_MIN.
 int ParseInt(const char* text);

@@ -185,6 +185,10 @@ def test_calls_into_the_page(browser):
     probe.send("call f 5:a::b:")
     assert probe.wait_for("call-result") == "call-result true I4:3"
     assert server.report("f") == ["5", "a", "b"]
+    server.reports.clear()
+    probe.send('call f quote"back\\slash:</script>')
+    probe.wait_for("call-result true I4:2")
+    assert server.report("f") == ['quote"back\\slash', "</script>"]
     probe.send("call missing 1")
     probe.settle(1.0)
     assert probe.last("call-result").startswith("call-result false")

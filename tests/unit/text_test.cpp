@@ -55,3 +55,14 @@ TEST(RemoveUpdateLeftovers, DeletesOnlyTheTwoLeftoversOfThatFolder) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(JsonQuote, EscapesWhatJsonNeeds) {
+  EXPECT_EQ(base::JsonQuote("a\"b\\c"), "\"a\\\"b\\\\c\"");
+  EXPECT_EQ(base::JsonQuote("line\nnext\x01"), "\"line\\u000anext\\u0001\"");
+  EXPECT_EQ(base::JsonQuote("游戏"), "\"游戏\"");
+  EXPECT_EQ(base::JsonQuote("cut\xE5"), "\"cut\xEF\xBF\xBD\"");  // U+FFFD
+}
+
+}  // namespace

@@ -10,23 +10,8 @@ namespace {
 using config::FieldKind;
 using config::FieldSpec;
 
-// Texts are bytes from the file; anything that isn't valid UTF-8 shows as U+FFFD.
 std::string JsonString(const char* bytes) {
-  std::string text = base::Utf16ToUtf8(base::Utf8ToUtf16(bytes));
-  std::string out = "\"";
-  for (unsigned char c : text) {
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += static_cast<char>(c);
-    } else if (c < 0x20) {
-      char escape[8];
-      std::snprintf(escape, sizeof escape, "\\u%04x", c);
-      out += escape;
-    } else {
-      out += static_cast<char>(c);
-    }
-  }
-  return out + "\"";
+  return base::JsonQuote(bytes);
 }
 
 std::string FieldValue(const FieldSpec& field, const void* record, bool json) {

@@ -3,6 +3,8 @@
 // handler, so strings arrive as VT_BSTR and integral numbers as VT_I4.
 #include <webkit2/webkit2.h>
 
+#include <algorithm>
+
 #include "base/text.h"
 #include "framework/gtk/native_gtk.h"
 #include "toolkit/web_browser.h"
@@ -12,27 +14,33 @@ namespace {
 
 constexpr char kMessageHandler[] = "clientExternal";
 constexpr guint kCallTimeoutMs = 5000;
+constexpr int kMaxArguments = 64;  // more from a page are dropped
 
 // Replaced with a JSON array of member names.
 constexpr char kExternalScript[] = R"js((function () {
   var channel = window.webkit && window.webkit.messageHandlers &&
                 window.webkit.messageHandlers.clientExternal;
   if (!channel) return;
-  function typed(value) {
+  // Each argument goes as a type tag and a value: [name, tag, value, tag, value, ...].
+  function tag(value) {
     switch (typeof value) {
-      case 'string': return {t: 's', v: value};
+      case 'string': return 's';
       case 'number':
-        return Number.isInteger(value) && value >= -2147483648 && value <= 2147483647
-            ? {t: 'i', v: value} : {t: 'd', v: value};
-      case 'boolean': return {t: 'b', v: value};
-      case 'undefined': return {t: 'u'};
-      default: return value === null ? {t: 'n'} : {t: 'o'};
+        return Number.isInteger(value) && value >= -2147483648 && value <= 2147483647 ? 'i' : 'd';
+      case 'boolean': return 'b';
+      case 'undefined': return 'u';
+      default: return value === null ? 'n' : 'o';
     }
   }
   var host = {};
   @NAMES@.forEach(function (name) {
     host[name] = function () {
-      channel.postMessage({name: name, args: Array.prototype.map.call(arguments, typed)});
+      var message = [name];
+      for (var i = 0; i < arguments.length; i++) {
+        var t = tag(arguments[i]);
+        message.push(t, 'sidb'.indexOf(t) >= 0 ? arguments[i] : 0);
+      }
+      channel.postMessage(message);
     };
   });
   Object.freeze(host);
@@ -47,7 +55,7 @@ constexpr char kNoScrollBars[] =
     "::-webkit-scrollbar { display: none !important; width: 0 !important; height: 0 !important; }";
 
 constexpr char kCallFunction[] = R"js(
-  const args = Array.from({length: count}, (_, i) => byPosition[String(i)]);
+  const args = JSON.parse(list);
   const fn = window[name];
   if (typeof fn !== 'function') throw new Error('no function ' + name);
   const r = fn.apply(window, args);
@@ -57,12 +65,9 @@ std::u16string Wide(const char* utf8) {
   return base::Utf8ToUtf16(utf8 ? utf8 : "");
 }
 
-ScriptValue FromTyped(JSCValue* item) {
+ScriptValue FromTagged(char tag, JSCValue* v) {
   ScriptValue value;
-  JSCValue* tag = jsc_value_object_get_property(item, "t");
-  JSCValue* v = jsc_value_object_get_property(item, "v");
-  gchar* kind = jsc_value_to_string(tag);
-  switch (kind[0]) {
+  switch (tag) {
     case 's': {
       gchar* text = jsc_value_to_string(v);
       value = ScriptValue::String(Wide(text));
@@ -89,10 +94,17 @@ ScriptValue FromTyped(JSCValue* item) {
     default:
       break;
   }
-  g_free(kind);
-  g_object_unref(tag);
-  g_object_unref(v);
   return value;
+}
+
+// A string element of an array value.
+std::string ElementText(JSCValue* array, guint index) {
+  JSCValue* item = jsc_value_object_get_property_at_index(array, index);
+  gchar* text = jsc_value_to_string(item);
+  std::string result = text ? text : "";
+  g_free(text);
+  g_object_unref(item);
+  return result;
 }
 
 ScriptValue FromResult(JSCValue* result) {
@@ -171,27 +183,23 @@ struct CWebBrowser::Impl {
                               Impl* self) {
     IExternal* external = self->controller ? self->controller->m_external : nullptr;
     JSCValue* call = webkit_javascript_result_get_js_value(message);
-    if (external == nullptr || !jsc_value_is_object(call))
+    if (external == nullptr || !jsc_value_is_array(call))
       return;
-    JSCValue* nameValue = jsc_value_object_get_property(call, "name");
-    JSCValue* argsValue = jsc_value_object_get_property(call, "args");
-    gchar* name = jsc_value_to_string(nameValue);
+    JSCValue* lengthValue = jsc_value_object_get_property(call, "length");
+    const int length = std::min(jsc_value_to_int32(lengthValue), 1 + 2 * kMaxArguments);
+    g_object_unref(lengthValue);
+    if (length < 1)
+      return;
     std::vector<ScriptValue> args;
-    JSCValue* lengthValue = jsc_value_object_get_property(argsValue, "length");
-    const int count = jsc_value_to_int32(lengthValue);
-    for (int i = 0; i < count && i < 64; ++i) {
-      JSCValue* item = jsc_value_object_get_property_at_index(argsValue, i);
-      if (jsc_value_is_object(item))
-        args.push_back(FromTyped(item));
+    for (int i = 1; i + 1 < length; i += 2) {
+      const std::string tag = ElementText(call, i);
+      JSCValue* item = jsc_value_object_get_property_at_index(call, i + 1);
+      args.push_back(FromTagged(tag.empty() ? 'u' : tag[0], item));
       g_object_unref(item);
     }
     int32_t dispid = 0;
-    if (external->GetIDOfName(Wide(name), &dispid))
+    if (external->GetIDOfName(Wide(ElementText(call, 0).c_str()), &dispid))
       external->Invoke(dispid, args);
-    g_free(name);
-    g_object_unref(lengthValue);
-    g_object_unref(nameValue);
-    g_object_unref(argsValue);
   }
 
   void InstallUserContent() {
@@ -282,24 +290,20 @@ bool CWebBrowser::CallPageFunction(const std::u16string& name,
                                    const std::vector<std::u16string>& args, ScriptValue* result) {
   if (m_impl->view == nullptr)
     return false;
-  // Arrays can't be passed; the arguments go as a dictionary keyed by position.
-  GVariantDict list;
-  g_variant_dict_init(&list, nullptr);
+  // Arrays can't be passed; the arguments travel as one JSON text, which the page parses.
+  std::string list = "[";
   for (size_t i = 0; i < args.size(); ++i)
-    g_variant_dict_insert(&list, std::to_string(i).c_str(), "s",
-                          base::Utf16ToUtf8(args[i]).c_str());
+    list += (i ? "," : "") + base::JsonQuote(base::Utf16ToUtf8(args[i]));
+  list += "]";
   GVariantDict arguments;
   g_variant_dict_init(&arguments, nullptr);
   g_variant_dict_insert(&arguments, "name", "s", base::Utf16ToUtf8(name).c_str());
-  g_variant_dict_insert(&arguments, "count", "i", static_cast<gint32>(args.size()));
-  g_variant_dict_insert_value(&arguments, "byPosition", g_variant_dict_end(&list));
+  g_variant_dict_insert(&arguments, "list", "s", list.c_str());
 
-  // Shared with the callback, which may come after a timeout has given up on it.
+  // Shared with the callback, which may come after the wait has given up on it.
   struct Call {
-    GMainLoop* loop = g_main_loop_new(nullptr, FALSE);
     bool done = false, ok = false;
     ScriptValue value;
-    ~Call() { g_main_loop_unref(loop); }
   };
   auto call = std::make_shared<Call>();
   webkit_web_view_call_async_javascript_function(
@@ -318,20 +322,20 @@ bool CWebBrowser::CallPageFunction(const std::u16string& name,
         if (error)
           g_error_free(error);
         call.done = true;
-        g_main_loop_quit(call.loop);
       },
       new std::shared_ptr<Call>(call));
   // The page answers through the main loop; a page that never answers doesn't hang us.
-  guint timeout = g_timeout_add(
+  bool timedOut = false;
+  const guint timeout = g_timeout_add(
       kCallTimeoutMs,
-      +[](gpointer loop) -> gboolean {
-        g_main_loop_quit(static_cast<GMainLoop*>(loop));
+      +[](gpointer flag) -> gboolean {
+        *static_cast<bool*>(flag) = true;
         return G_SOURCE_REMOVE;
       },
-      call->loop);
-  if (!call->done)
-    g_main_loop_run(call->loop);
-  if (call->done)
+      &timedOut);
+  while (!call->done && !timedOut)
+    g_main_context_iteration(nullptr, TRUE);
+  if (!timedOut)
     g_source_remove(timeout);
   if (call->ok && result)
     *result = call->value;
