@@ -201,3 +201,24 @@ def test_right_click_opens_no_menu(browser):
     harness.pointer(("move", 400, 400), ("click", "3"))
     time.sleep(1.0)
     assert harness.screen_pixels(0, 0, 900, 700) == before
+
+
+def checks(probe):
+    probe.lines[:] = [l for l in probe.lines if not l.startswith("checks")]
+    probe.send("checks")
+    return probe.wait_for("checks")
+
+
+def test_check_box_and_radio_group(buttons):
+    harness.pointer(("move", *at(40, 155)), ("click", "1"))
+    assert checks(buttons) == "checks 1004=1 1005=0 1006=0 1007=0"
+    harness.pointer(("click", "1"))
+    assert checks(buttons) == "checks 1004=0 1005=0 1006=0 1007=0"
+    harness.pointer(("move", *at(220, 155)), ("click", "1"))
+    harness.pointer(("move", *at(100, 155)), ("click", "1"))
+    assert checks(buttons) == "checks 1004=0 1005=1 1006=0 1007=1"
+    harness.pointer(("move", *at(160, 155)), ("click", "1"))
+    buttons.settle(0.3)  # the uncheck is posted
+    assert checks(buttons) == "checks 1004=0 1005=0 1006=1 1007=1"
+    assert harness.pixel(*at(150, 150)) == (40, 40, 40)  # checked shows the down face
+    assert harness.pixel(*at(90, 150)) == (200, 200, 200)

@@ -121,7 +121,22 @@ class ButtonsDialog : public framework::CDialog {
     m_round.SetSkin(Solid(60, 60, framework::RGB(255, 255, 0)),
                     Solid(60, 60, framework::RGB(0, 255, 255)), nullptr, nullptr, nullptr,
                     DiscMask(60), 0, 0, 0);
+    MakeToggle(m_check, 1004, {20, 140, 60, 170}, BS_AUTOCHECKBOX | WS_GROUP);
+    MakeToggle(m_radioA, 1005, {80, 140, 120, 170}, BS_AUTORADIOBUTTON | WS_GROUP);
+    MakeToggle(m_radioB, 1006, {140, 140, 180, 170}, BS_AUTORADIOBUTTON);
+    MakeToggle(m_outside, 1007, {200, 140, 240, 170}, BS_AUTORADIOBUTTON | WS_GROUP);
     return true;
+  }
+
+  // "checks": the check state of the toggles.
+  void operator()(const std::string& command) {
+    if (command != "checks")
+      return;
+    std::string line = "checks";
+    for (CxSkinButton* b : {&m_check, &m_radioA, &m_radioB, &m_outside})
+      line += " " + std::to_string(b->GetDlgCtrlID()) + "=" +
+              std::to_string(b->SendMessage(BM_GETCHECK));
+    Say(line);
   }
 
   bool OnCommand(WPARAM wParam, LPARAM) override {
@@ -145,9 +160,16 @@ class ButtonsDialog : public framework::CDialog {
         std::to_string(screen.Height()));
   }
 
+  void MakeToggle(CxSkinButton& button, int id, CRect rect, UINT style) {
+    button.Create(u"", WS_CHILD | WS_VISIBLE | style, rect, this, id);
+    button.SetSkin(Solid(40, 30, framework::RGB(200, 200, 200)),
+                   Solid(40, 30, framework::RGB(40, 40, 40)), nullptr, nullptr, nullptr, nullptr, 1,
+                   0, 0);
+  }
+
   std::string m_link;
   framework::CBrush m_background{framework::RGB(255, 255, 255)};
-  CxSkinButton m_plain, m_linked, m_round;
+  CxSkinButton m_plain, m_linked, m_round, m_check, m_radioA, m_radioB, m_outside;
 };
 
 // ---- translucent -------------------------------------------------------------------------
@@ -288,6 +310,7 @@ int main(int argc, char** argv) {
   const std::string mode = argv[1];
   if (mode == "buttons") {
     ButtonsDialog dialog(argv[2]);
+    WatchInput(&dialog);
     dialog.DoModal();
   } else if (mode == "translucent") {
     auto image = LoadPicture(argv[2]);
