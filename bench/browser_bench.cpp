@@ -32,8 +32,7 @@ double Micros(Clock::time_point from) {
 }
 
 void RunUntil(const bool& flag) {
-  while (!flag)
-    gtk_main_iteration_do(TRUE);
+  while (!flag) gtk_main_iteration_do(TRUE);
 }
 
 // What both programs do, each with its own means.
@@ -48,8 +47,7 @@ struct Subject {
 void Report(Subject& subject) {
   const auto start = Clock::now();
   subject.create();
-  while (!subject.loaded())
-    gtk_main_iteration_do(TRUE);
+  while (!subject.loaded()) gtk_main_iteration_do(TRUE);
   std::printf("first_load_ms %.1f\n", Micros(start) / 1000);
 
   std::vector<double> calls, pings;
@@ -78,8 +76,7 @@ void BareCall(WebKitWebView* view, const char* body) {
       +[](GObject* source, GAsyncResult* result, gpointer data) {
         JSCValue* value = webkit_web_view_call_async_javascript_function_finish(
             WEBKIT_WEB_VIEW(source), result, nullptr);
-        if (value)
-          g_object_unref(value);
+        if (value) g_object_unref(value);
         *static_cast<bool*>(data) = true;
       },
       &done);
@@ -108,8 +105,7 @@ class BenchDialog : public framework::CDialog, public toolkit::IWebBrowserEvents
  public:
   BenchDialog() : CDialog(107, nullptr) {}
   void DocumentComplete(toolkit::CWebBrowser*, const std::u16string& url) override {
-    if (url != u"about:blank")
-      loaded = true;
+    if (url != u"about:blank") loaded = true;
   }
   toolkit::CWebBrowserEx browser;
   toolkit::CWebPage page;

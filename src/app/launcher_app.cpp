@@ -19,8 +19,7 @@ void ShowStartupFailure(const std::string& text) {
 void RemoveUpdateLeftovers(const std::string& directory) {
   for (const char* name : {kUpdateBackupName, kUpdateScriptName}) {
     std::string path = directory + framework::kPathSeparator + name;
-    if (framework::FileExists(path))
-      framework::RemoveFile(path);
+    if (framework::FileExists(path)) framework::RemoveFile(path);
   }
 }
 
@@ -39,8 +38,7 @@ bool LauncherApp::InitInstance() {
   framework::EnableControlContainer();
   gdiplusToken = framework::ImagingStartup();
   RemoveUpdateLeftovers(framework::CurrentDirectory());
-  if (!LoadConfiguration())
-    return false;
+  if (!LoadConfiguration()) return false;
 
   framework::CCommandLineInfo commandLine;
   ParseCommandLine(commandLine);
@@ -60,8 +58,7 @@ void LauncherApp::RunWindows(const app::FirstWindow& /*first*/) {
 
 int LauncherApp::ExitInstance() {
   gameDialog = nullptr;
-  if (gdiplusToken == 0)
-    return 0;
+  if (gdiplusToken == 0) return 0;
   framework::ImagingShutdown(gdiplusToken);
   return framework::CWinApp::ExitInstance();
 }

@@ -6,8 +6,7 @@
 namespace base {
 
 std::u16string AnsiToUtf16(const std::string& text) {
-  if (text.empty())
-    return {};
+  if (text.empty()) return {};
   int units =
       MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
   std::u16string out(units, u'\0');
@@ -17,8 +16,7 @@ std::u16string AnsiToUtf16(const std::string& text) {
 }
 
 std::string Utf16ToAnsi(const std::u16string& text) {
-  if (text.empty())
-    return {};
+  if (text.empty()) return {};
   auto wide = reinterpret_cast<const wchar_t*>(text.data());
   int bytes = WideCharToMultiByte(CP_ACP, 0, wide, static_cast<int>(text.size()), nullptr, 0,
                                   nullptr, nullptr);

@@ -12,8 +12,7 @@ constexpr char32_t kReplacement = 0xFFFD;
 char32_t DecodeUtf8(const std::string& text, size_t& i) {
   const auto byte = [&](size_t k) { return static_cast<unsigned char>(text[k]); };
   unsigned char lead = byte(i++);
-  if (lead < 0x80)
-    return lead;
+  if (lead < 0x80) return lead;
   int extra;
   char32_t cp;
   char32_t min;
@@ -27,12 +26,10 @@ char32_t DecodeUtf8(const std::string& text, size_t& i) {
     return kReplacement;
   }
   for (int k = 0; k < extra; ++k) {
-    if (i >= text.size() || (byte(i) & 0xC0) != 0x80)
-      return kReplacement;
+    if (i >= text.size() || (byte(i) & 0xC0) != 0x80) return kReplacement;
     cp = (cp << 6) | (byte(i++) & 0x3F);
   }
-  if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
-    return kReplacement;
+  if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return kReplacement;
   return cp;
 }
 
@@ -90,11 +87,9 @@ std::string Utf16ToUtf8(const std::u16string& text) {
 
 const char16_t* WidenText(const char* text, bool utf8) {
   static char16_t buffer[kWidenBufferUnits];
-  if (text == nullptr)
-    return nullptr;
+  if (text == nullptr) return nullptr;
   std::u16string wide = utf8 ? Utf8ToUtf16(text) : AnsiToUtf16(text);
-  if (wide.size() + 1 > kWidenBufferUnits)
-    return nullptr;
+  if (wide.size() + 1 > kWidenBufferUnits) return nullptr;
   std::memcpy(buffer, wide.c_str(), (wide.size() + 1) * sizeof(char16_t));
   return buffer;
 }
@@ -118,38 +113,28 @@ std::string JsonQuote(const std::string& text) {
 }
 
 int ParseInt(const char* text) {
-  if (text == nullptr)
-    return 0;
+  if (text == nullptr) return 0;
   const char* p = text;
-  while (*p == ' ' || (*p >= '\t' && *p <= '\r'))
-    ++p;
+  while (*p == ' ' || (*p >= '\t' && *p <= '\r')) ++p;
   bool negative = false;
-  if (*p == '+' || *p == '-')
-    negative = (*p++ == '-');
+  if (*p == '+' || *p == '-') negative = (*p++ == '-');
   long long value = 0;
   for (; *p >= '0' && *p <= '9'; ++p) {
     value = value * 10 + (*p - '0');
-    if (value > static_cast<long long>(INT_MAX) + 1)
-      break;
+    if (value > static_cast<long long>(INT_MAX) + 1) break;
   }
-  if (negative)
-    value = -value;
-  if (value > INT_MAX)
-    return INT_MAX;
-  if (value < INT_MIN)
-    return INT_MIN;
+  if (negative) value = -value;
+  if (value > INT_MAX) return INT_MAX;
+  if (value < INT_MIN) return INT_MIN;
   return static_cast<int>(value);
 }
 
 bool CopyBounded(char* field, size_t capacity, const char* source) {
-  if (capacity == 0)
-    return false;
+  if (capacity == 0) return false;
   size_t length = source ? std::strlen(source) : 0;
   bool fits = length < capacity;
-  if (!fits)
-    length = capacity - 1;
-  if (length)
-    std::memcpy(field, source, length);
+  if (!fits) length = capacity - 1;
+  if (length) std::memcpy(field, source, length);
   field[length] = '\0';
   return fits;
 }

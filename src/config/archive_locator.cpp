@@ -11,11 +11,9 @@ class Reader {
   Reader(const uint8_t* data, size_t size) : data_(data), size_(size) {}
 
   bool Read(uint64_t offset, int bytes, uint64_t* value) const {
-    if (offset > size_ || size_ - offset < static_cast<uint64_t>(bytes))
-      return false;
+    if (offset > size_ || size_ - offset < static_cast<uint64_t>(bytes)) return false;
     uint64_t v = 0;
-    for (int i = bytes - 1; i >= 0; --i)
-      v = (v << 8) | data_[offset + i];
+    for (int i = bytes - 1; i >= 0; --i) v = (v << 8) | data_[offset + i];
     *value = v;
     return true;
   }
@@ -42,8 +40,7 @@ size_t PeImageEnd(const Reader& file) {
 
 size_t ElfImageEnd(const Reader& file) {
   uint64_t elfClass;
-  if (!file.Read(4, 1, &elfClass) || (elfClass != 1 && elfClass != 2))
-    return 0;
+  if (!file.Read(4, 1, &elfClass) || (elfClass != 1 && elfClass != 2)) return 0;
   const bool is64 = elfClass == 2;
   const int word = is64 ? 8 : 4;
   uint64_t sectionTable, entrySize, count;
@@ -59,18 +56,15 @@ size_t ElfImageEnd(const Reader& file) {
         !file.Read(entry + (is64 ? 0x20 : 0x14), word, &size))
       return 0;
     constexpr uint64_t kNoBits = 8;  // occupies no file space
-    if (type != kNoBits)
-      end = std::max(end, offset + size);
+    if (type != kNoBits) end = std::max(end, offset + size);
   }
   return static_cast<size_t>(end);
 }
 
 size_t ImageEnd(const uint8_t* view, size_t size) {
-  if (view == nullptr || size < 4)
-    return 0;
+  if (view == nullptr || size < 4) return 0;
   Reader file(view, size);
-  if (view[0] == 'M' && view[1] == 'Z')
-    return PeImageEnd(file);
+  if (view[0] == 'M' && view[1] == 'Z') return PeImageEnd(file);
   if (view[0] == 0x7F && view[1] == 'E' && view[2] == 'L' && view[3] == 'F')
     return ElfImageEnd(file);
   return 0;

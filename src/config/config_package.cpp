@@ -19,8 +19,7 @@ const char kStartupCaption[] = "启动失败";
 ConfigPackage::ConfigPackage() : ini(false, false, false) {}
 
 void ConfigPackage::Report(const char* text) const {
-  if (m_reportFailure)
-    m_reportFailure(text);
+  if (m_reportFailure) m_reportFailure(text);
 }
 
 bool ConfigPackage::OpenArchive() {
@@ -125,8 +124,7 @@ bool ConfigPackage::ParseSettings() {
     std::snprintf(key, sizeof key, "edgeImage%d", i);
     edgeImages.push_back(GetInt("global", key, kDefaultEdgeImage));
   }
-  if (linkCount < 1)
-    return false;
+  if (linkCount < 1) return false;
   ReadList("link%d", linkCount, LinkFields(), &links);
   ReadList("menu%d", GetInt("global", "menuCount", 0), MenuFields(), &menus);
   ReadList("gamePic%d", GetInt("global", "picCount", 0), PictureFields(), &pictures);
@@ -152,8 +150,7 @@ bool ConfigPackage::LoadBitmapMember(const std::string& name,
     return false;
   }
   bitmap->reset(new framework::Bitmap);
-  if (!framework::DecodePng(data.data(), data.size(), bitmap->get()))
-    **bitmap = {};
+  if (!framework::DecodePng(data.data(), data.size(), bitmap->get())) **bitmap = {};
   return true;
 }
 

@@ -23,18 +23,15 @@ uLong ZCALLBACK Read(voidpf, voidpf handle, void* target, uLong count) {
   auto* file = static_cast<MemoryFile*>(handle);
   const uint64_t left = Size(*file) - std::min(file->position, Size(*file));
   count = static_cast<uLong>(std::min<uint64_t>(count, left));
-  if (count)
-    std::memcpy(target, Data(*file) + file->position, count);
+  if (count) std::memcpy(target, Data(*file) + file->position, count);
   file->position += count;
   return count;
 }
 
 uLong ZCALLBACK Write(voidpf, voidpf handle, const void* source, uLong count) {
   auto* file = static_cast<MemoryFile*>(handle);
-  if (file->buffer == nullptr)
-    return 0;
-  if (file->buffer->size() < file->position + count)
-    file->buffer->resize(file->position + count);
+  if (file->buffer == nullptr) return 0;
+  if (file->buffer->size() < file->position + count) file->buffer->resize(file->position + count);
   std::memcpy(file->buffer->data() + file->position, source, count);
   file->position += count;
   return count;
@@ -49,8 +46,7 @@ long ZCALLBACK Seek(voidpf, voidpf handle, ZPOS64_T offset, int origin) {
   const uint64_t base = origin == ZLIB_FILEFUNC_SEEK_SET   ? 0
                         : origin == ZLIB_FILEFUNC_SEEK_CUR ? file->position
                                                            : Size(*file);
-  if (offset > Size(*file) - std::min(base, Size(*file)))
-    return -1;
+  if (offset > Size(*file) - std::min(base, Size(*file))) return -1;
   file->position = base + offset;
   return 0;
 }

@@ -3,18 +3,15 @@
 namespace config {
 
 const PictureEntry* FindPicture(const std::vector<PictureEntry>& pictures, int number) {
-  if (number < 1 || static_cast<size_t>(number) > pictures.size())
-    return nullptr;
+  if (number < 1 || static_cast<size_t>(number) > pictures.size()) return nullptr;
   return &pictures[number - 1];
 }
 
 PieceRect FramePieceRect(const std::vector<PictureEntry>& pictures,
                          const std::vector<int>& edgeImages, int piece) {
-  if (piece < 1 || static_cast<size_t>(piece) > edgeImages.size())
-    return {};
+  if (piece < 1 || static_cast<size_t>(piece) > edgeImages.size()) return {};
   const PictureEntry* picture = FindPicture(pictures, edgeImages[piece - 1]);
-  if (picture == nullptr)
-    return {};
+  if (picture == nullptr) return {};
   return {picture->x, picture->y, picture->width, picture->height};
 }
 

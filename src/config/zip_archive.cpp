@@ -18,16 +18,14 @@ struct ZipArchive::Impl {
   // Reads in chunks rather than trusting the recorded size up front, so a member that
   // claims gigabytes costs only what its data really holds.
   bool ReadCurrent(uint64_t size, std::vector<uint8_t>* content) {
-    if (unzOpenCurrentFile(file) != UNZ_OK)
-      return false;
+    if (unzOpenCurrentFile(file) != UNZ_OK) return false;
     content->clear();
     uint8_t chunk[64 * 1024];
     int got;
     bool fits = true;
     while (fits && (got = unzReadCurrentFile(file, chunk, sizeof chunk)) > 0) {
       fits = content->size() + got <= size;
-      if (fits)
-        content->insert(content->end(), chunk, chunk + got);
+      if (fits) content->insert(content->end(), chunk, chunk + got);
     }
     // Closing checks the CRC once the whole member has been read.
     bool crcOk = unzCloseCurrentFile(file) == UNZ_OK;
@@ -38,13 +36,11 @@ struct ZipArchive::Impl {
 ZipArchive::ZipArchive() : impl_(new Impl) {}
 
 ZipArchive::~ZipArchive() {
-  if (impl_->file)
-    unzClose(impl_->file);
+  if (impl_->file) unzClose(impl_->file);
 }
 
 bool ZipArchive::Open(const uint8_t* data, size_t size) {
-  if (impl_->file)
-    return false;
+  if (impl_->file) return false;
   impl_->stream = MemoryFile::ReadOnly(data, size);
   zlib_filefunc64_def functions = MemoryFileFunctions(&impl_->stream);
   impl_->file = unzOpen2_64("", &functions);
@@ -57,10 +53,8 @@ bool ZipArchive::IsOpen() const {
 
 bool ZipArchive::Extract(const std::string& name, std::vector<uint8_t>* content) {
   unz_file_info64 info;
-  if (!impl_->file || !impl_->Locate(name, &info))
-    return false;
-  if (impl_->ReadCurrent(info.uncompressed_size, content))
-    return true;
+  if (!impl_->file || !impl_->Locate(name, &info)) return false;
+  if (impl_->ReadCurrent(info.uncompressed_size, content)) return true;
   content->clear();
   content->shrink_to_fit();
   return false;
@@ -68,8 +62,7 @@ bool ZipArchive::Extract(const std::string& name, std::vector<uint8_t>* content)
 
 std::vector<ZipArchive::Member> ZipArchive::ListMembers() {
   std::vector<Member> members;
-  if (!impl_->file)
-    return members;
+  if (!impl_->file) return members;
   for (int rc = unzGoToFirstFile(impl_->file); rc == UNZ_OK; rc = unzGoToNextFile(impl_->file)) {
     unz_file_info64 info;
     char name[1024];

@@ -12,15 +12,13 @@ CWinApp::CWinApp() {
 }
 
 CWinApp::~CWinApp() {
-  if (s_current == this)
-    s_current = nullptr;
+  if (s_current == this) s_current = nullptr;
 }
 
 void CWinApp::ParseCommandLine(CCommandLineInfo& info) const {
   info.m_strFileName.clear();
   for (const std::u16string& argument : m_arguments) {
-    if (!argument.empty() && (argument[0] == u'/' || argument[0] == u'-'))
-      continue;
+    if (!argument.empty() && (argument[0] == u'/' || argument[0] == u'-')) continue;
     info.m_strFileName = argument;
     return;
   }

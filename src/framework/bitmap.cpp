@@ -23,15 +23,13 @@ Bitmap::Bitmap(int width, int height, int bitsPerPixel)
 
 Bitmap CutPiece(const Bitmap& sheet, int x, int y, int width, int height) {
   Bitmap piece(width, height, sheet.bitsPerPixel());
-  if (!piece.IsValid() || !sheet.IsValid())
-    return piece;
+  if (!piece.IsValid() || !sheet.IsValid()) return piece;
   // The part of the requested rectangle that lies on the sheet.
   const long long left = std::max<long long>(x, 0);
   const long long right = std::min<long long>(static_cast<long long>(x) + width, sheet.width());
   const long long top = std::max<long long>(y, 0);
   const long long bottom = std::min<long long>(static_cast<long long>(y) + height, sheet.height());
-  if (left >= right || top >= bottom)
-    return piece;
+  if (left >= right || top >= bottom) return piece;
   const int bpp = sheet.bytesPerPixel();
   for (long long row = top; row < bottom; ++row) {
     std::memcpy(piece.Row(static_cast<int>(row - y)) + (left - x) * bpp,

@@ -8,8 +8,7 @@ namespace framework {
 
 bool CButton::Create(const std::u16string& caption, UINT style, const CRect& rect, CWnd* parent,
                      int controlId) {
-  if (!CreateChild(parent, rect, style, controlId, caption))
-    return false;
+  if (!CreateChild(parent, rect, style, controlId, caption)) return false;
   PreSubclassWindow();
   return true;
 }
@@ -37,8 +36,7 @@ LRESULT CButton::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         SendMessage(BM_SETSTATE, !m_pushed);
       return 0;
     case WM_LBUTTONUP: {
-      if (GetCapture() != this)
-        return 0;
+      if (GetCapture() != this) return 0;
       ReleaseCapture();
       const bool clicked = m_pushed && GetClientRect().PtInRect(point);
       SendMessage(BM_SETSTATE, FALSE);
@@ -48,8 +46,7 @@ LRESULT CButton::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     }
     case WM_KEYDOWN:
-      if (wParam == VK_SPACE)
-        SendMessage(BM_SETSTATE, TRUE);
+      if (wParam == VK_SPACE) SendMessage(BM_SETSTATE, TRUE);
       return 0;
     case WM_KEYUP:
       if (wParam == VK_SPACE && m_pushed) {
@@ -60,10 +57,8 @@ LRESULT CButton::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       }
       return 0;
     case WM_KILLFOCUS:
-      if (GetCapture() == this)
-        ReleaseCapture();
-      if (m_pushed)
-        SendMessage(BM_SETSTATE, FALSE);
+      if (GetCapture() == this) ReleaseCapture();
+      if (m_pushed) SendMessage(BM_SETSTATE, FALSE);
       return 0;
     case BM_SETSTATE:
       if (m_pushed != (wParam != 0)) {
@@ -79,12 +74,10 @@ LRESULT CButton::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 bool CToolTipCtrl::AddTool(CWnd* window, const std::u16string& text) {
-  if (window == nullptr)
-    return false;
+  if (window == nullptr) return false;
   m_owner = window;
   m_text = text;
-  if (m_active)
-    window->SetTooltipText(text);
+  if (m_active) window->SetTooltipText(text);
   return true;
 }
 
@@ -94,24 +87,19 @@ void CToolTipCtrl::UpdateTipText(const std::u16string& text, CWnd* window) {
 
 void CToolTipCtrl::Activate(bool active) {
   m_active = active;
-  if (m_owner)
-    m_owner->SetTooltipText(active ? m_text : u"");
+  if (m_owner) m_owner->SetTooltipText(active ? m_text : u"");
 }
 
 CWnd* GetNextDlgGroupItem(CWnd* parent, CWnd* current) {
-  if (parent == nullptr || current == nullptr)
-    return nullptr;
+  if (parent == nullptr || current == nullptr) return nullptr;
   const std::vector<CWnd*>& controls = parent->GetChildren();
   auto at = std::find(controls.begin(), controls.end(), current);
-  if (at == controls.end())
-    return nullptr;
+  if (at == controls.end()) return nullptr;
   // The group runs from the last WS_GROUP control at or before `current` to the next one.
   size_t index = at - controls.begin(), first = index;
-  while (first > 0 && !(controls[first]->GetStyle() & WS_GROUP))
-    --first;
+  while (first > 0 && !(controls[first]->GetStyle() & WS_GROUP)) --first;
   size_t end = index + 1;
-  while (end < controls.size() && !(controls[end]->GetStyle() & WS_GROUP))
-    ++end;
+  while (end < controls.size() && !(controls[end]->GetStyle() & WS_GROUP)) ++end;
   size_t next = index + 1 < end ? index + 1 : first;
   return controls[next];
 }

@@ -30,8 +30,7 @@ UINT ParseStyle(const std::string& expression) {
   std::istringstream words(expression);
   std::string word;
   while (words >> word)
-    if (word != "|")
-      style |= StyleValue(word);
+    if (word != "|") style |= StyleValue(word);
   return style;
 }
 
@@ -59,8 +58,7 @@ bool ParseDialogTemplate(const std::string& script, int id, DialogTemplate* out)
     if (!inside) {
       std::string kind;
       words >> kind;
-      if (first != std::to_string(id) || kind != "DIALOGEX")
-        continue;
+      if (first != std::to_string(id) || kind != "DIALOGEX") continue;
       inside = true;
       *out = DialogTemplate{};
       out->id = id;

@@ -18,10 +18,8 @@ uint8_t Combine(uint8_t target, uint8_t source, RasterOp op) {
 
 void PutPixel(const PixelView& target, int x, int y, const uint8_t* bgr, RasterOp op) {
   uint8_t* p = target.At(x, y);
-  for (int c = 0; c < 3; ++c)
-    p[c] = Combine(p[c], bgr[c], op);
-  if (target.bytesPerPixel == 4)
-    p[3] = 0xFF;
+  for (int c = 0; c < 3; ++c) p[c] = Combine(p[c], bgr[c], op);
+  if (target.bytesPerPixel == 4) p[3] = 0xFF;
 }
 
 void SetColor(const PixelView& target, int x, int y, COLORREF color) {
@@ -38,20 +36,17 @@ void FillRect(const PixelView& target, const CRect& rect, COLORREF color) {
   const int left = std::max(rect.left, 0), right = std::min(rect.right, target.width);
   const int top = std::max(rect.top, 0), bottom = std::min(rect.bottom, target.height);
   for (int y = top; y < bottom; ++y)
-    for (int x = left; x < right; ++x)
-      SetColor(target, x, y, color);
+    for (int x = left; x < right; ++x) SetColor(target, x, y, color);
 }
 
 void BitBlt(const PixelView& target, int x, int y, int w, int h, const Bitmap& source, int sx,
             int sy, RasterOp op) {
   for (int row = 0; row < h; ++row) {
     const int ty = y + row, syRow = sy + row;
-    if (ty < 0 || ty >= target.height || syRow < 0 || syRow >= source.height())
-      continue;
+    if (ty < 0 || ty >= target.height || syRow < 0 || syRow >= source.height()) continue;
     for (int col = 0; col < w; ++col) {
       const int tx = x + col, sxCol = sx + col;
-      if (tx < 0 || tx >= target.width || sxCol < 0 || sxCol >= source.width())
-        continue;
+      if (tx < 0 || tx >= target.width || sxCol < 0 || sxCol >= source.width()) continue;
       PutPixel(target, tx, ty, source.Pixel(sxCol, syRow), op);
     }
   }
@@ -59,26 +54,22 @@ void BitBlt(const PixelView& target, int x, int y, int w, int h, const Bitmap& s
 
 void StretchBlt(const PixelView& target, int x, int y, int w, int h, const Bitmap& source, int sx,
                 int sy, int sw, int sh, RasterOp op) {
-  if (w <= 0 || h <= 0 || sw <= 0 || sh <= 0)
-    return;
+  if (w <= 0 || h <= 0 || sw <= 0 || sh <= 0) return;
   for (int row = 0; row < h; ++row) {
     const int ty = y + row;
     const int syRow = sy + static_cast<int>(static_cast<long long>(row) * sh / h);
-    if (ty < 0 || ty >= target.height || syRow < 0 || syRow >= source.height())
-      continue;
+    if (ty < 0 || ty >= target.height || syRow < 0 || syRow >= source.height()) continue;
     for (int col = 0; col < w; ++col) {
       const int tx = x + col;
       const int sxCol = sx + static_cast<int>(static_cast<long long>(col) * sw / w);
-      if (tx < 0 || tx >= target.width || sxCol < 0 || sxCol >= source.width())
-        continue;
+      if (tx < 0 || tx >= target.width || sxCol < 0 || sxCol >= source.width()) continue;
       PutPixel(target, tx, ty, source.Pixel(sxCol, syRow), op);
     }
   }
 }
 
 COLORREF GetPixel(const PixelView& target, int x, int y) {
-  if (x < 0 || y < 0 || x >= target.width || y >= target.height)
-    return 0xFFFFFFFF;
+  if (x < 0 || y < 0 || x >= target.width || y >= target.height) return 0xFFFFFFFF;
   const uint8_t* p = target.At(x, y);
   return RGB(p[2], p[1], p[0]);
 }
@@ -99,11 +90,9 @@ void DrawEdge(const PixelView& target, const CRect& rect, UINT edge) {
 
 void DrawFocusRect(const PixelView& target, const CRect& rect) {
   auto invert = [&](int x, int y) {
-    if (x < 0 || y < 0 || x >= target.width || y >= target.height || (x + y) % 2)
-      return;
+    if (x < 0 || y < 0 || x >= target.width || y >= target.height || (x + y) % 2) return;
     uint8_t* p = target.At(x, y);
-    for (int c = 0; c < 3; ++c)
-      p[c] = ~p[c];
+    for (int c = 0; c < 3; ++c) p[c] = ~p[c];
   };
   for (int x = rect.left; x < rect.right; ++x) {
     invert(x, rect.top);

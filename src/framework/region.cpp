@@ -9,13 +9,10 @@ Region RowRuns(const Bitmap& image, Inside inside) {
   for (int y = image.height() - 1; y >= 0; --y) {
     int x = 0;
     while (x < image.width()) {
-      while (x < image.width() && !inside(image.Pixel(x, y)))
-        ++x;
+      while (x < image.width() && !inside(image.Pixel(x, y))) ++x;
       const int start = x;
-      while (x < image.width() && inside(image.Pixel(x, y)))
-        ++x;
-      if (x > start)
-        region.rects.push_back({start, y, x, y + 1});
+      while (x < image.width() && inside(image.Pixel(x, y))) ++x;
+      if (x > start) region.rects.push_back({start, y, x, y + 1});
     }
   }
   return region;
@@ -30,8 +27,7 @@ Region RegionFromMask(const Bitmap& mask, COLORREF key) {
 Region RegionFromAlpha(const Bitmap& image) {
   if (image.bitsPerPixel() != 32) {
     Region whole;
-    if (image.IsValid())
-      whole.rects.push_back({0, 0, image.width(), image.height()});
+    if (image.IsValid()) whole.rects.push_back({0, 0, image.width(), image.height()});
     return whole;
   }
   return RowRuns(image, [](const uint8_t* p) { return p[3] != 0; });

@@ -114,6 +114,34 @@ constexpr UINT SWP_NOZORDER = 0x0004;
 constexpr UINT VK_HOME = 0x24;
 constexpr UINT VK_F1 = 0x70;
 constexpr int CTLCOLOR_DLG = 4;
+constexpr UINT WM_ACTIVATE = 0x0006;
+constexpr UINT WM_SETCURSOR = 0x0020;
+constexpr UINT WM_HELP = 0x0053;
+constexpr UINT WM_NCHITTEST = 0x0084;
+constexpr UINT WM_NCLBUTTONDOWN = 0x00A1;
+constexpr UINT WM_SYSKEYUP = 0x0105;
+constexpr UINT WM_SIZING = 0x0214;
+constexpr UINT WM_HOTKEY = 0x0312;
+constexpr UINT SC_SIZE = 0xF000;
+constexpr UINT SC_MINIMIZE = 0xF020;
+constexpr UINT SC_RESTORE = 0xF120;
+constexpr int HTCLIENT = 1;
+constexpr int HTSYSMENU = 3;
+constexpr int HTMENU = 5;
+constexpr int HTLEFT = 10;
+constexpr int HTRIGHT = 11;
+constexpr int HTTOP = 12;
+constexpr int HTTOPLEFT = 13;
+constexpr int HTTOPRIGHT = 14;
+constexpr int HTBOTTOM = 15;
+constexpr int HTBOTTOMLEFT = 16;
+constexpr int HTBOTTOMRIGHT = 17;
+constexpr int SW_MINIMIZE = 6;
+constexpr int WA_INACTIVE = 0;
+constexpr int WA_ACTIVE = 1;
+constexpr UINT WS_MINIMIZEBOX = 0x00020000u;
+constexpr UINT SS_BITMAP = 0x0000000Eu;
+constexpr UINT MB_ICONMASK = 0x00F0;
 #endif
 
 inline constexpr WPARAM MakeWParam(unsigned low, unsigned high) {

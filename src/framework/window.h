@@ -21,6 +21,7 @@ struct MSG {
   UINT message = 0;
   WPARAM wParam = 0;
   LPARAM lParam = 0;
+  CPoint pt;  // the cursor in screen coordinates
 };
 
 // What WM_DRAWITEM's record tells an owner-drawn control.
@@ -110,6 +111,14 @@ class CWnd {
   void SetLayeredColorKey(COLORREF key);
   // Moves the window with the mouse while the left button stays down.
   void BeginMoveDrag();
+  // Sizes a top-level window with the mouse from the edge of a WMSZ_ number (1..8).
+  void BeginResizeDrag(int edge);
+
+  // Top-level windows: minimised state, taskbar flashing and placement.
+  bool IsIconic() const;
+  void FlashWindow(bool on);
+  // The hit code decides the pointer's shape over the window's own surface.
+  void SetCursorForHit(int hit);
 
   NativeWindow* native() const { return m_native; }
 
@@ -203,5 +212,38 @@ CWnd* GetNextDlgGroupItem(CWnd* parent, CWnd* current);
 
 // The desktop area not taken by panels, in screen coordinates.
 CRect GetWorkArea();
+CSize GetScreenSize();
+
+// A static control showing a picture at its own size.
+class CStatic : public CWnd {
+ public:
+  bool Create(const CRect& rect, CWnd* parent, int controlId, const Bitmap& picture);
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+ private:
+  Bitmap m_picture;
+};
+
+// A popup menu of string items; the chosen item arrives at the owner as WM_COMMAND.
+class CMenu {
+ public:
+  void AppendMenu(UINT id, const std::u16string& text) { m_items.push_back({id, text}); }
+  // Shows the menu at a screen point until an item is chosen or the menu is dismissed.
+  void TrackPopupMenu(CPoint screen, CWnd* owner);
+
+ private:
+  struct Item {
+    UINT id;
+    std::u16string text;
+  };
+  std::vector<Item> m_items;
+};
+
+// A system-wide hot key; WM_HOTKEY with `id` reaches `window` when it is pressed anywhere.
+bool RegisterHotKey(CWnd* window, int id, UINT modifiers, UINT virtualKey);
+
+// The notification-area icon of a window; mouse actions on it arrive as `callbackMessage`
+// with wParam `id` and lParam WM_LBUTTONUP or WM_RBUTTONUP.
+bool AddTrayIcon(CWnd* window, UINT id, UINT callbackMessage, const std::u16string& tip);
 
 }  // namespace framework

@@ -20,8 +20,7 @@ void CxSkinButton::SetSkin(BitmapPtr normal, BitmapPtr down, BitmapPtr over, Bit
   m_maskImage = std::move(mask);
   if (m_maskImage) {
     m_region = framework::RegionFromMask(*m_maskImage, kMaskKey);
-    if (!m_region.IsEmpty())
-      SetWindowRgn(m_region);
+    if (!m_region.IsEmpty()) SetWindowRgn(m_region);
     if (m_drawMode == kDrawAtSize)
       SetWindowPos(0, 0, m_maskImage->width(), m_maskImage->height(), SWP_NOZORDER | SWP_NOMOVE);
   }
@@ -30,8 +29,7 @@ void CxSkinButton::SetSkin(BitmapPtr normal, BitmapPtr down, BitmapPtr over, Bit
 
 void CxSkinButton::SetTipText(const std::u16string& text) {
   if (!m_tip.IsCreated()) {
-    if (m_tip.Create(this) && m_tip.AddTool(this, text))
-      m_tip.Activate(true);
+    if (m_tip.Create(this) && m_tip.AddTool(this, text)) m_tip.Activate(true);
     return;
   }
   m_tip.UpdateTipText(text, this);
@@ -92,8 +90,7 @@ void CxSkinButton::DrawItem(framework::DRAWITEMSTRUCT* item) {
     DrawFace(dc.Pixels(), rect, *face, m_maskImage.get(), m_drawMode);
   else
     dc.FillSolidRect(rect, framework::GetSysColor(COLOR_BTNFACE));
-  if (m_border)
-    dc.Edge(rect, pressed ? EDGE_SUNKEN : EDGE_RAISED);
+  if (m_border) dc.Edge(rect, pressed ? EDGE_SUNKEN : EDGE_RAISED);
 
   CRect label = LabelRect(rect, m_focusMargin, pressed);
   const UINT format = DT_CENTER | DT_VCENTER | DT_SINGLELINE;
@@ -128,12 +125,10 @@ LRESULT CxSkinButton::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_ERASEBKGND:
       return TRUE;
     case WM_LBUTTONDOWN: {
-      if (m_hovering && TrackMouseLeave(false))
-        m_hovering = false;
+      if (m_hovering && TrackMouseLeave(false)) m_hovering = false;
       LRESULT result = CButton::WindowProc(message, wParam, lParam);
       m_pressing = true;
-      if (!m_link.empty())
-        framework::ShellOpen(m_link);
+      if (!m_link.empty()) framework::ShellOpen(m_link);
       return result;
     }
     case WM_LBUTTONDBLCLK:

@@ -12,10 +12,8 @@ using framework::PixelView;
 
 ButtonKind ButtonKindFromStyle(UINT style) {
   style &= 0xFFFF;
-  if ((style & 3) == 3)
-    return kCheckBox;
-  if ((style & 9) == 9)
-    return kRadioButton;
+  if ((style & 3) == 3) return kCheckBox;
+  if ((style & 9) == 9) return kRadioButton;
   return kPushButton;
 }
 
@@ -34,16 +32,11 @@ std::u16string LinkFromText(const char* text) {
 }
 
 Face ChooseFace(UINT itemState, bool checked, bool hovering, const FaceSet& faces) {
-  if (itemState & ODS_DISABLED)
-    return faces.disabled ? Face::kDisabled : Face::kNone;
-  if ((itemState & ODS_SELECTED) || checked)
-    return faces.down ? Face::kDown : Face::kNone;
-  if (!faces.normal)
-    return Face::kNone;
-  if (hovering && faces.over)
-    return Face::kOver;
-  if ((itemState & ODS_FOCUS) && faces.focus)
-    return Face::kFocus;
+  if (itemState & ODS_DISABLED) return faces.disabled ? Face::kDisabled : Face::kNone;
+  if ((itemState & ODS_SELECTED) || checked) return faces.down ? Face::kDown : Face::kNone;
+  if (!faces.normal) return Face::kNone;
+  if (hovering && faces.over) return Face::kOver;
+  if ((itemState & ODS_FOCUS) && faces.focus) return Face::kFocus;
   return Face::kNormal;
 }
 
@@ -51,8 +44,7 @@ CRect LabelRect(const CRect& item, int focusMargin, bool pressed) {
   CRect label = item;
   label.left += focusMargin + 2;
   label.right -= focusMargin + 2;
-  if (pressed)
-    label.OffsetRect(1, 1);
+  if (pressed) label.OffsetRect(1, 1);
   return label;
 }
 
@@ -79,18 +71,15 @@ void Lay(const PixelView& target, const CRect& rect, const Bitmap& picture, int 
 
 void DrawFace(const PixelView& target, const CRect& rect, const Bitmap& face, const Bitmap* mask,
               int drawMode) {
-  if (!face.IsValid() || rect.IsRectEmpty())
-    return;
-  if (drawMode == kDrawTiled)
-    return Tile(target, rect, face);
+  if (!face.IsValid() || rect.IsRectEmpty()) return;
+  if (drawMode == kDrawTiled) return Tile(target, rect, face);
   if (mask == nullptr || !mask->IsValid())
     return Lay(target, rect, face, drawMode, framework::SRCCOPY);
   // Off screen: background ^ face, & mask, ^ face leaves the face where the mask is black.
   Bitmap scratch(rect.Width(), rect.Height(), 32);
   for (int y = 0; y < rect.Height(); ++y)
     for (int x = 0; x < rect.Width(); ++x) {
-      if (rect.left + x >= target.width || rect.top + y >= target.height)
-        continue;
+      if (rect.left + x >= target.width || rect.top + y >= target.height) continue;
       std::copy_n(target.At(rect.left + x, rect.top + y), 3, scratch.Row(y) + x * 4);
     }
   PixelView view = PixelView::Of(scratch);

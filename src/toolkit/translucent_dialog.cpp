@@ -32,8 +32,7 @@ LRESULT CTranslucentDialog::OnCreate() {
   const CSize outer{width + (framed ? kFrameWidth : 0), height + (framed ? kFrameHeight : 0)};
   const CPoint origin = CentredOrigin(framework::GetWorkArea(), outer);
   m_pOverlay = CreateOverlayDialog();
-  if (m_pOverlay)
-    m_pOverlay->CreateAndShow();
+  if (m_pOverlay) m_pOverlay->CreateAndShow();
   ModifyStyle(WS_CAPTION, WS_POPUP);
   SetWindowPos(origin.x, origin.y, width, height, SWP_NOZORDER);
   return 0;
@@ -47,8 +46,7 @@ bool CTranslucentDialog::OnInitDialog() {
 }
 
 void CTranslucentDialog::RenderLayered() {
-  if (m_image && m_image->IsValid())
-    UpdateLayered(*m_image);
+  if (m_image && m_image->IsValid()) UpdateLayered(*m_image);
 }
 
 LRESULT CTranslucentDialog::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -83,8 +81,7 @@ CStandardDialog::CStandardDialog(int templateId, COLORREF colorKey, framework::C
     : CDialog(templateId, parent), m_colorKey(colorKey) {}
 
 bool CStandardDialog::CreateAndShow() {
-  if (!Create(m_templateId, m_pParentWnd))
-    return false;
+  if (!Create(m_templateId, m_pParentWnd)) return false;
   ShowWindow(SW_SHOW);
   return true;
 }
@@ -97,14 +94,12 @@ bool CStandardDialog::OnInitDialog() {
 }
 
 void CStandardDialog::OnOK() {
-  if (GetParent())
-    GetParent()->SendMessage(WM_CLOSE);
+  if (GetParent()) GetParent()->SendMessage(WM_CLOSE);
   CDialog::OnOK();
 }
 
 void CStandardDialog::OnCancel() {
-  if (GetParent())
-    GetParent()->SendMessage(WM_CLOSE);
+  if (GetParent()) GetParent()->SendMessage(WM_CLOSE);
   CDialog::OnCancel();
 }
 

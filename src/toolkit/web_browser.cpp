@@ -3,11 +3,9 @@
 namespace toolkit {
 
 HRESULT CWebUIController::ConnectTo(CWebBrowser* browser) {
-  if (m_browser)
-    m_browser->ApplyController(nullptr);
+  if (m_browser) m_browser->ApplyController(nullptr);
   m_browser = browser;
-  if (m_browser)
-    m_browser->ApplyController(this);
+  if (m_browser) m_browser->ApplyController(this);
   return 0;
 }
 
@@ -16,19 +14,16 @@ CWebBrowserEx::~CWebBrowserEx() {
 }
 
 bool CWebBrowserEx::AttachUIController(bool showScrollBars) {
-  if (!IsWindow())
-    return false;
+  if (!IsWindow()) return false;
   m_uiController.m_show3DBorder = false;
-  if (!showScrollBars)
-    m_uiController.m_showScrollBars = false;
+  if (!showScrollBars) m_uiController.m_showScrollBars = false;
   m_uiController.ConnectTo(this);
   return true;
 }
 
 void CWebBrowserEx::SetExternal(IExternal* external) {
   m_uiController.m_external = external;
-  if (m_uiController.m_browser)
-    ApplyController(&m_uiController);
+  if (m_uiController.m_browser) ApplyController(&m_uiController);
 }
 
 }  // namespace toolkit

@@ -8,15 +8,11 @@ std::vector<char*> CutArguments(char* text) {
   std::vector<char*> pieces;
   char* p = text;
   while (p && *p && pieces.size() < kMaxScriptArguments) {
-    while (*p == ':')
-      ++p;
-    if (!*p)
-      break;
+    while (*p == ':') ++p;
+    if (!*p) break;
     pieces.push_back(p);
-    while (*p && *p != ':')
-      ++p;
-    if (*p)
-      *p++ = '\0';
+    while (*p && *p != ':') ++p;
+    if (*p) *p++ = '\0';
   }
   return pieces;
 }
@@ -41,11 +37,9 @@ bool CWebPage::GetScriptObject(WebDocument** script) {
 
 bool CWebPage::CallScriptFunction(const char* name, ScriptValue* result, char* argumentText) {
   WebDocument* script = nullptr;
-  if (!GetScriptObject(&script) || script->browser == nullptr || name == nullptr)
-    return false;
+  if (!GetScriptObject(&script) || script->browser == nullptr || name == nullptr) return false;
   std::vector<std::u16string> args;
-  for (char* piece : CutArguments(argumentText))
-    args.push_back(base::AnsiToUtf16(piece));
+  for (char* piece : CutArguments(argumentText)) args.push_back(base::AnsiToUtf16(piece));
   return script->browser->CallPageFunction(base::AnsiToUtf16(name), args, result);
 }
 

@@ -46,8 +46,7 @@ TEST(FindArchiveStart, ReadsTheLastSectionTableEntry) {
       {"image claims to end past the file", MakePe(kPe32, {{0x200, 0x9000}}, 0x400), 0x400},
       {"no sections", MakePe(kPe32, {}, 0x400), -1},
   };
-  for (const Case& c : cases)
-    EXPECT_EQ(StartOffset(c.image), c.expected) << c.what;
+  for (const Case& c : cases) EXPECT_EQ(StartOffset(c.image), c.expected) << c.what;
 }
 
 TEST(FindArchiveStart, RejectsHeadersOutsideTheFile) {
@@ -62,8 +61,7 @@ TEST(FindArchiveStart, RejectsHeadersOutsideTheFile) {
 TEST(FindArchiveStart, OwnExecutableEndsAtItsImage) {
   Bytes self = ReadFileBytes(framework::ModulePath());
   ASSERT_GT(self.size(), 4u);
-  if (self[0] != 0x7F)
-    GTEST_SKIP() << "the test build carries symbols after its PE sections";
+  if (self[0] != 0x7F) GTEST_SKIP() << "the test build carries symbols after its PE sections";
   EXPECT_EQ(StartOffset(self), static_cast<long long>(self.size()));
 }
 
@@ -77,8 +75,7 @@ struct OpenCase {
 std::vector<OpenCase> OpenCases() {
   std::mt19937 random(7);
   Bytes noise(4096);
-  for (uint8_t& b : noise)
-    b = static_cast<uint8_t>(random());
+  for (uint8_t& b : noise) b = static_cast<uint8_t>(random());
   return {
       {"archive appended", Concat(SmallPe(), ConfigArchive()), true, nullptr},
       {"nothing appended", SmallPe(), false, "没有附加配置文件,请打包配置文件"},
@@ -179,8 +176,7 @@ TEST_F(ReadMemberTest, DamagedMemberFailsLikeAMissingOne) {
     Bytes archive = MakeArchive({Member("config/cg.txt", text)}, c.compression);
     // The member's data follows its 30-byte local header and 13-byte name.
     const size_t data = 30 + 13;
-    for (size_t i = data; i < data + 8; ++i)
-      archive[i] ^= 0xA5;
+    for (size_t i = data; i < data + 8; ++i) archive[i] ^= 0xA5;
     ConfigPackage package;
     TempFile file("damaged.exe", Concat(SmallPe(), archive));
     ASSERT_TRUE(package.OpenArchiveFile(file.path())) << c.what;

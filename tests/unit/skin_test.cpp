@@ -67,8 +67,7 @@ TEST(CutPiece, CopiesTheRectangleWithAlphaUnchanged) {
 
 TEST(CutPiece, OutsideTheSheetComesOutEmpty) {
   Bitmap sheet(2, 2, 24);
-  for (int y = 0; y < 2; ++y)
-    std::fill(sheet.Row(y), sheet.Row(y) + 6, 0xFF);
+  for (int y = 0; y < 2; ++y) std::fill(sheet.Row(y), sheet.Row(y) + 6, 0xFF);
   Bitmap piece = framework::CutPiece(sheet, 1, 1, 3, 2);
   EXPECT_EQ(piece.bitsPerPixel(), 24);
   EXPECT_EQ(piece.Pixel(0, 0)[0], 0xFF);

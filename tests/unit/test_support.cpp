@@ -11,8 +11,7 @@ namespace testing_support {
 namespace {
 
 void Put(Bytes& bytes, size_t offset, uint64_t value, int width) {
-  for (int i = 0; i < width; ++i)
-    bytes[offset + i] = static_cast<uint8_t>(value >> (8 * i));
+  for (int i = 0; i < width; ++i) bytes[offset + i] = static_cast<uint8_t>(value >> (8 * i));
 }
 
 }  // namespace
@@ -56,8 +55,7 @@ Bytes Concat(const Bytes& a, const Bytes& b) {
 std::string TempFolder() {
   for (const char* variable : {"TEST_TMPDIR", "TMPDIR", "TEMP", "TMP"}) {
     const char* value = std::getenv(variable);
-    if (value && *value)
-      return value;
+    if (value && *value) return value;
   }
   return "/tmp";
 }
@@ -85,8 +83,7 @@ namespace testing_support {
 namespace {
 
 void PutBigEndian(Bytes& out, uint32_t value) {
-  for (int shift = 24; shift >= 0; shift -= 8)
-    out.push_back(static_cast<uint8_t>(value >> shift));
+  for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<uint8_t>(value >> shift));
 }
 
 void PutChunk(Bytes& out, const char* type, const Bytes& data) {

@@ -147,16 +147,14 @@ TEST(CutArguments, SplitsLikeStrtokInPlace) {
   for (const Case& c : cases) {
     std::vector<char> buffer(c.text, c.text + std::strlen(c.text) + 1);
     std::vector<std::string> pieces;
-    for (char* piece : toolkit::CutArguments(buffer.data()))
-      pieces.push_back(piece);
+    for (char* piece : toolkit::CutArguments(buffer.data())) pieces.push_back(piece);
     EXPECT_EQ(pieces, c.pieces) << c.text;
   }
   char text[] = "a:b";
   toolkit::CutArguments(text);
   EXPECT_EQ(text[1], '\0');  // the colon that ends a piece is cut
   std::string many;
-  for (int i = 0; i < 20; ++i)
-    many += std::to_string(i) + ":";
+  for (int i = 0; i < 20; ++i) many += std::to_string(i) + ":";
   std::vector<char> buffer(many.begin(), many.end());
   buffer.push_back('\0');
   EXPECT_EQ(toolkit::CutArguments(buffer.data()).size(), toolkit::kMaxScriptArguments);

@@ -28,11 +28,9 @@ bool WriteArchive(const std::vector<ArchiveMember>& members, Compression compres
   config::MemoryFile file = config::MemoryFile::Growing(archive);
   zlib_filefunc64_def functions = config::MemoryFileFunctions(&file);
   zipFile zip = zipOpen2_64("", APPEND_STATUS_CREATE, nullptr, &functions);
-  if (zip == nullptr)
-    return false;
+  if (zip == nullptr) return false;
   bool ok = true;
-  for (const ArchiveMember& member : members)
-    ok = ok && AddMember(zip, member, compression);
+  for (const ArchiveMember& member : members) ok = ok && AddMember(zip, member, compression);
   return zipClose(zip, nullptr) == ZIP_OK && ok;
 }
 

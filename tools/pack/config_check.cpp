@@ -19,8 +19,7 @@ namespace fs = std::filesystem;
 
 bool ReadWholeFile(const fs::path& path, std::vector<uint8_t>* bytes) {
   std::ifstream in(path, std::ios::binary);
-  if (!in)
-    return false;
+  if (!in) return false;
   bytes->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   return true;
 }
@@ -41,11 +40,9 @@ const SectionKind* FindSectionKind(const std::string& lowerName, int* number) {
   };
   for (const SectionKind& kind : kinds) {
     size_t length = std::strlen(kind.prefix);
-    if (lowerName.compare(0, length, kind.prefix) != 0 || lowerName.size() == length)
-      continue;
+    if (lowerName.compare(0, length, kind.prefix) != 0 || lowerName.size() == length) continue;
     std::string digits = lowerName.substr(length);
-    if (!std::all_of(digits.begin(), digits.end(), ::isdigit) || digits.size() > 9)
-      continue;
+    if (!std::all_of(digits.begin(), digits.end(), ::isdigit) || digits.size() > 9) continue;
     *number = std::stoi(digits);
     return &kind;
   }
@@ -63,14 +60,11 @@ bool IsKnownKey(const std::vector<config::FieldSpec>& fields, const std::string&
 }
 
 bool IsGlobalKey(const std::string& key) {
-  if (IsKnownKey(config::GlobalFields(), key) || key == config::kGameHeaderKey)
-    return true;
+  if (IsKnownKey(config::GlobalFields(), key) || key == config::kGameHeaderKey) return true;
   for (const char* countKey : config::kCountKeys)
-    if (Lower(countKey) == key)
-      return true;
+    if (Lower(countKey) == key) return true;
   for (int i = 1; i <= config::kEdgeImageCount; ++i)
-    if (key == "edgeimage" + std::to_string(i))
-      return true;
+    if (key == "edgeimage" + std::to_string(i)) return true;
   return false;
 }
 
@@ -104,8 +98,7 @@ class Checker {
       const std::string lower = Lower(name);
       int number = 0;
       const SectionKind* kind = nullptr;
-      if (lower != "global")
-        kind = FindSectionKind(lower, &number);
+      if (lower != "global") kind = FindSectionKind(lower, &number);
       if (lower != "global" && kind == nullptr) {
         Warn("section [" + name + "] is not read by the client");
         continue;
@@ -121,8 +114,7 @@ class Checker {
       for (const auto& key : keys) {
         const std::string lowerKey = Lower(key.pItem);
         bool known = kind ? IsKnownKey(kind->fields, lowerKey) : IsGlobalKey(lowerKey);
-        if (!known)
-          Warn("[" + name + "] " + key.pItem + ": unknown key, ignored");
+        if (!known) Warn("[" + name + "] " + key.pItem + ": unknown key, ignored");
       }
     }
     const char* formats[] = {"link%d", "menu%d", "gamePic%d", "gamebutton%d"};
@@ -175,8 +167,7 @@ class Checker {
     CheckPicture("logo.png", false, "the game window's logo");
     for (size_t i = 0; i < package_.links.size(); ++i) {
       int type = package_.links[i].type;
-      if (type < 1 || type > 3)
-        continue;
+      if (type < 1 || type > 3) continue;
       const std::string number = std::to_string(i + 1);
       CheckPicture(number + "_n.png", false, "link" + number + " button");
       CheckPicture(number + "_d.png", false, "link" + number + " button, pressed");

@@ -29,8 +29,7 @@ const char kUsage[] =
 
 bool ReadFile(const fs::path& path, std::vector<uint8_t>* bytes) {
   std::ifstream in(path, std::ios::binary);
-  if (!in)
-    return false;
+  if (!in) return false;
   bytes->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   return !in.bad();
 }
@@ -39,8 +38,7 @@ bool ReadFile(const fs::path& path, std::vector<uint8_t>* bytes) {
 bool CollectMembers(const fs::path& folder, std::vector<pack::ArchiveMember>* members) {
   std::vector<fs::path> files;
   for (const auto& entry : fs::recursive_directory_iterator(folder))
-    if (entry.is_regular_file())
-      files.push_back(entry.path());
+    if (entry.is_regular_file()) files.push_back(entry.path());
   std::sort(files.begin(), files.end());
   for (const fs::path& file : files) {
     pack::ArchiveMember member;
@@ -73,8 +71,7 @@ bool WriteAtomically(const fs::path& out, const std::vector<uint8_t>& client,
   std::error_code error;
   fs::permissions(temporary, mode, error);
   fs::rename(temporary, out, error);
-  if (error)
-    fs::remove(temporary, error);
+  if (error) fs::remove(temporary, error);
   return !error;
 }
 
@@ -85,10 +82,8 @@ int Pack(const std::string& configDir, const std::string& clientPath, const std:
     return 1;
   }
   pack::CheckResult check = pack::CheckConfigFolder(configDir);
-  for (const std::string& warning : check.warnings)
-    std::cerr << "warning: " << warning << "\n";
-  for (const std::string& error : check.errors)
-    std::cerr << "error: " << error << "\n";
+  for (const std::string& warning : check.warnings) std::cerr << "warning: " << warning << "\n";
+  for (const std::string& error : check.errors) std::cerr << "error: " << error << "\n";
   if (!check.errors.empty() && !force) {
     std::cerr << "launcher-pack: nothing written (--force writes anyway)\n";
     return 1;
@@ -158,8 +153,7 @@ int main(int argc, char** argv) {
       positional.push_back(arg);
     }
   }
-  if (!inspect.empty() && positional.empty() && out.empty())
-    return Inspect(inspect, json);
+  if (!inspect.empty() && positional.empty() && out.empty()) return Inspect(inspect, json);
   if (inspect.empty() && positional.size() == 2 && !out.empty())
     return Pack(positional[0], positional[1], out, force);
   std::cerr << kUsage;

@@ -30,8 +30,7 @@ std::string FieldValue(const FieldSpec& field, const void* record, bool json) {
 std::string JsonObject(const std::vector<FieldSpec>& fields, const void* record) {
   std::string out = "{";
   for (size_t i = 0; i < fields.size(); ++i) {
-    if (i)
-      out += ", ";
+    if (i) out += ", ";
     out += JsonString(fields[i].key) + ": " + FieldValue(fields[i], record, true);
   }
   return out + "}";

@@ -19,17 +19,14 @@ void ImagingShutdown(uintptr_t) {}
 int RunApplication(int argc, char** argv) {
   gtk_init(&argc, &argv);
   CWinApp* app = CWinApp::Current();
-  if (app == nullptr)
-    return 1;
+  if (app == nullptr) return 1;
   std::vector<std::u16string> arguments;
-  for (int i = 1; i < argc; ++i)
-    arguments.push_back(base::AnsiToUtf16(argv[i]));
+  for (int i = 1; i < argc; ++i) arguments.push_back(base::AnsiToUtf16(argv[i]));
   app->SetCommandLine(std::move(arguments));
   std::string path = ModulePath();
   std::string name = path.substr(path.find_last_of(kPathSeparator) + 1);
   app->m_appName = name.substr(0, name.find_last_of('.'));
-  if (app->InitInstance())
-    gtk_main();
+  if (app->InitInstance()) gtk_main();
   return app->ExitInstance();
 }
 

@@ -20,8 +20,7 @@ cairo_surface_t* PremultipliedSurface(const Bitmap& image) {
       const uint8_t* p = image.Pixel(x, y);
       const int alpha = image.bitsPerPixel() == 32 ? p[3] : 255;
       uint8_t* q = data + y * stride + x * 4;
-      for (int c = 0; c < 3; ++c)
-        q[c] = static_cast<uint8_t>(p[c] * alpha / 255);
+      for (int c = 0; c < 3; ++c) q[c] = static_cast<uint8_t>(p[c] * alpha / 255);
       q[3] = static_cast<uint8_t>(alpha);
     }
   }
@@ -36,8 +35,7 @@ COLORREF BackgroundColor(CWnd* window) {
 
 gboolean OnTopLevelDraw(GtkWidget* widget, cairo_t* cr, CWnd* window) {
   NativeWindow* native = window->native();
-  if (native == nullptr)
-    return FALSE;
+  if (native == nullptr) return FALSE;
   if (native->layeredImage) {
     cairo_surface_t* image = PremultipliedSurface(*native->layeredImage);
     cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
@@ -88,8 +86,7 @@ gboolean OnConfigure(GtkWidget* widget, GdkEventConfigure* event, CWnd* window) 
   int x = event->x, y = event->y;
   if (GdkWindow* gdkWindow = gtk_widget_get_window(widget))
     gdk_window_get_origin(gdkWindow, &x, &y);
-  if (x != last->x || y != last->y)
-    window->SendMessage(WM_MOVE, 0, MakeLParam(x, y));
+  if (x != last->x || y != last->y) window->SendMessage(WM_MOVE, 0, MakeLParam(x, y));
   if (event->width != last->w || event->height != last->h)
     window->SendMessage(WM_SIZE, 0, MakeLParam(event->width, event->height));
   *last = {x, y, event->width, event->height};
@@ -133,8 +130,7 @@ void NativeWindow::CreateTopLevel(CWnd* window, CWnd* parent, UINT style, UINT e
 }
 
 void CWnd::UpdateLayered(const Bitmap& image) {
-  if (!m_native || !m_native->topLevel)
-    return;
+  if (!m_native || !m_native->topLevel) return;
   ModifyStyleEx(0, WS_EX_LAYERED);
   m_native->layeredImage.reset(new Bitmap(image));
   gtk_widget_set_size_request(m_native->fixed, image.width(), image.height());
@@ -144,8 +140,7 @@ void CWnd::UpdateLayered(const Bitmap& image) {
 }
 
 void CWnd::SetLayeredColorKey(COLORREF key) {
-  if (!m_native || !m_native->topLevel)
-    return;
+  if (!m_native || !m_native->topLevel) return;
   ModifyStyleEx(0, WS_EX_LAYERED);
   m_native->colorKeyed = true;
   m_native->colorKey = key;
@@ -174,8 +169,7 @@ CSize CDialog::TemplateSize() const {
 
 bool CDialog::CreateFromTemplate() {
   DialogTemplate dialog;
-  if (m_native || !FindDialogTemplate(m_templateId, &dialog))
-    return false;
+  if (m_native || !FindDialogTemplate(m_templateId, &dialog)) return false;
   NativeWindow::CreateTopLevel(this, m_pParentWnd, dialog.style, dialog.exStyle, dialog.PixelSize(),
                                dialog.caption);
   if (SendMessage(WM_CREATE) == static_cast<LRESULT>(-1)) {
@@ -189,16 +183,13 @@ bool CDialog::CreateFromTemplate() {
 bool CDialog::Create(int templateId, CWnd* parent) {
   m_templateId = templateId;
   m_pParentWnd = parent;
-  if (!CreateFromTemplate())
-    return false;
-  if (m_style & WS_VISIBLE)
-    ShowWindow(SW_SHOW);
+  if (!CreateFromTemplate()) return false;
+  if (m_style & WS_VISIBLE) ShowWindow(SW_SHOW);
   return true;
 }
 
 intptr_t CDialog::DoModal() {
-  if (!CreateFromTemplate())
-    return -1;
+  if (!CreateFromTemplate()) return -1;
   ModalLoop modal;
   m_modal = &modal;
   ShowWindow(SW_SHOW);

@@ -15,15 +15,13 @@ int ShowMessageBox(CWnd* /*owner*/, const std::u16string& text, const std::u16st
   gtk_window_set_position(GTK_WINDOW(dialog), GTK_WIN_POS_CENTER);
   gtk_window_set_keep_above(GTK_WINDOW(dialog), (type & (MB_SYSTEMMODAL | MB_TASKMODAL)) != 0);
   gtk_dialog_add_button(GTK_DIALOG(dialog), "OK", GTK_RESPONSE_OK);
-  if (okCancel)
-    gtk_dialog_add_button(GTK_DIALOG(dialog), "Cancel", GTK_RESPONSE_CANCEL);
+  if (okCancel) gtk_dialog_add_button(GTK_DIALOG(dialog), "Cancel", GTK_RESPONSE_CANCEL);
   const bool cancelIsDefault = okCancel && (type & MB_DEFBUTTON2);
   gtk_dialog_set_default_response(GTK_DIALOG(dialog),
                                   cancelIsDefault ? GTK_RESPONSE_CANCEL : GTK_RESPONSE_OK);
   int response = gtk_dialog_run(GTK_DIALOG(dialog));
   gtk_widget_destroy(dialog);
-  while (gtk_events_pending())
-    gtk_main_iteration();
+  while (gtk_events_pending()) gtk_main_iteration();
   // A single OK button answers OK however the box is closed, as on Windows.
   return response == GTK_RESPONSE_OK || !okCancel ? IDOK : IDCANCEL;
 }

@@ -20,8 +20,7 @@ void CopyPixels(GdkPixbuf* pixbuf, Bitmap* out) {
       target[0] = source[2];  // RGB(A) to BGR(A)
       target[1] = source[1];
       target[2] = source[0];
-      if (alpha)
-        target[3] = source[3];
+      if (alpha) target[3] = source[3];
     }
   }
 }
@@ -30,15 +29,13 @@ void CopyPixels(GdkPixbuf* pixbuf, Bitmap* out) {
 
 bool DecodePng(const uint8_t* data, size_t size, Bitmap* out) {
   GdkPixbufLoader* loader = gdk_pixbuf_loader_new_with_type("png", nullptr);
-  if (loader == nullptr)
-    return false;
+  if (loader == nullptr) return false;
   bool written = gdk_pixbuf_loader_write(loader, data, size, nullptr);
   bool closed = gdk_pixbuf_loader_close(loader, nullptr);
   GdkPixbuf* pixbuf = written && closed ? gdk_pixbuf_loader_get_pixbuf(loader) : nullptr;
   bool ok = pixbuf != nullptr && gdk_pixbuf_get_colorspace(pixbuf) == GDK_COLORSPACE_RGB &&
             gdk_pixbuf_get_bits_per_sample(pixbuf) == 8;
-  if (ok)
-    CopyPixels(pixbuf, out);
+  if (ok) CopyPixels(pixbuf, out);
   g_object_unref(loader);
   return ok && out->IsValid();
 }

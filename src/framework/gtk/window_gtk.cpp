@@ -27,10 +27,8 @@ PendingDoubleClick g_lastPress;
 
 UINT KeyFlags(guint state) {
   UINT flags = 0;
-  if (state & GDK_BUTTON1_MASK)
-    flags |= MK_LBUTTON;
-  if (state & GDK_BUTTON3_MASK)
-    flags |= MK_RBUTTON;
+  if (state & GDK_BUTTON1_MASK) flags |= MK_LBUTTON;
+  if (state & GDK_BUTTON3_MASK) flags |= MK_RBUTTON;
   return flags;
 }
 
@@ -50,10 +48,8 @@ bool IsDoubleClick(CWnd* window, const GdkEventButton& event) {
 
 UINT VirtualKey(guint keyval) {
   guint upper = gdk_keyval_to_upper(keyval);
-  if ((upper >= 'A' && upper <= 'Z') || (upper >= '0' && upper <= '9'))
-    return upper;
-  if (keyval >= GDK_KEY_F1 && keyval <= GDK_KEY_F12)
-    return VK_F1 + (keyval - GDK_KEY_F1);
+  if ((upper >= 'A' && upper <= 'Z') || (upper >= '0' && upper <= '9')) return upper;
+  if (keyval >= GDK_KEY_F1 && keyval <= GDK_KEY_F12) return VK_F1 + (keyval - GDK_KEY_F1);
   switch (keyval) {
     case GDK_KEY_Return:
     case GDK_KEY_KP_Enter:
@@ -122,8 +118,7 @@ bool TranslateEvent(CWnd* window, GdkEvent* event, MSG* msg) {
 CWnd* WindowOfWidget(GtkWidget* widget) {
   for (; widget; widget = gtk_widget_get_parent(widget)) {
     auto* window = static_cast<CWnd*>(g_object_get_data(G_OBJECT(widget), "cwnd"));
-    if (window && LiveWindows().count(window))
-      return window;
+    if (window && LiveWindows().count(window)) return window;
   }
   return nullptr;
 }
@@ -140,8 +135,7 @@ void EventHook(GdkEvent* event, gpointer) {
     g_lastPress = saved;
     if (translated) {
       for (CWnd* window = target; window; window = window->GetParent())
-        if (window->PreTranslateMessage(&msg))
-          return;
+        if (window->PreTranslateMessage(&msg)) return;
     }
   }
   gtk_main_do_event(event);
@@ -172,8 +166,7 @@ gboolean OnControlDraw(GtkWidget* widget, cairo_t* cr, CWnd* window) {
 
 bool OutsideShape(CWnd* window, GdkEvent* event) {
   double x = 0, y = 0;
-  if (!window->native()->hasShape || !gdk_event_get_coords(event, &x, &y))
-    return false;
+  if (!window->native()->hasShape || !gdk_event_get_coords(event, &x, &y)) return false;
   const CPoint point{static_cast<int>(x), static_cast<int>(y)};
   const auto& rects = window->native()->shape.rects;
   return std::none_of(rects.begin(), rects.end(),
@@ -181,16 +174,12 @@ bool OutsideShape(CWnd* window, GdkEvent* event) {
 }
 
 gboolean OnInputEvent(GtkWidget*, GdkEvent* event, CWnd* window) {
-  if (event->type == GDK_2BUTTON_PRESS || event->type == GDK_3BUTTON_PRESS)
-    return TRUE;
+  if (event->type == GDK_2BUTTON_PRESS || event->type == GDK_3BUTTON_PRESS) return TRUE;
   // Presses outside a control's shape don't reach it.
-  if (event->type == GDK_BUTTON_PRESS && OutsideShape(window, event))
-    return TRUE;
+  if (event->type == GDK_BUTTON_PRESS && OutsideShape(window, event)) return TRUE;
   MSG msg;
-  if (event->type == GDK_BUTTON_PRESS && window->native()->canFocus)
-    window->SetFocus();
-  if (TranslateEvent(window, event, &msg))
-    window->SendMessage(msg.message, msg.wParam, msg.lParam);
+  if (event->type == GDK_BUTTON_PRESS && window->native()->canFocus) window->SetFocus();
+  if (TranslateEvent(window, event, &msg)) window->SendMessage(msg.message, msg.wParam, msg.lParam);
   return TRUE;
 }
 
@@ -204,8 +193,7 @@ gboolean OnLeave(GtkWidget*, GdkEventCrossing* event, CWnd* window) {
 
 gboolean OnFocusChange(GtkWidget* widget, GdkEventFocus* event, CWnd* window) {
   // A window losing the keyboard (no window manager gives it back) keeps its focus control.
-  if (!event->in && gtk_widget_is_focus(widget))
-    return FALSE;
+  if (!event->in && gtk_widget_is_focus(widget)) return FALSE;
   window->SendMessage(event->in ? WM_SETFOCUS : WM_KILLFOCUS);
   window->Invalidate();
   return FALSE;
@@ -225,8 +213,7 @@ std::set<CWnd*>& LiveWindows() {
 
 void InstallEventHook() {
   static bool installed = false;
-  if (!installed)
-    gdk_event_handler_set(EventHook, nullptr, nullptr);
+  if (!installed) gdk_event_handler_set(EventHook, nullptr, nullptr);
   installed = true;
 }
 
@@ -262,8 +249,7 @@ gboolean DeliverPosted(gpointer data) {
 // ---- NativeWindow ----------------------------------------------------------------------
 
 NativeWindow::~NativeWindow() {
-  for (auto& timer : timers)
-    g_source_remove(timer.second);
+  for (auto& timer : timers) g_source_remove(timer.second);
 }
 
 GtkWidget* NativeWindow::Container() const {
@@ -272,8 +258,7 @@ GtkWidget* NativeWindow::Container() const {
 
 void NativeWindow::ApplyShape() {
   GdkWindow* window = gtk_widget_get_window(widget);
-  if (window == nullptr || !hasShape)
-    return;
+  if (window == nullptr || !hasShape) return;
   cairo_region_t* region = cairo_region_create();
   for (const CRect& r : shape.rects) {
     cairo_rectangle_int_t rect = {r.left, r.top, r.Width(), r.Height()};
@@ -295,12 +280,10 @@ void NativeWindow::SetShape(const Region& region) {
 
 // Without a colour-keyed background to see, the overlay is as large as its children.
 void NativeWindow::UpdateKeyedShape() {
-  if (!colorKeyed)
-    return;
+  if (!colorKeyed) return;
   Region region;
   for (CWnd* child : owner->GetChildren()) {
-    if (!child->IsWindowVisible())
-      continue;
+    if (!child->IsWindowVisible()) continue;
     CRect r = child->GetWindowRect();
     CRect mine = owner->GetWindowRect();
     r.OffsetRect(-mine.left, -mine.top);
@@ -322,8 +305,7 @@ void NativeWindow::RegisterWidget(GtkWidget* w, CWnd* window) {
 
 bool NativeWindow::Host(CWnd* window, CWnd* parent, GtkWidget* widget, const CRect& rect,
                         UINT style, int controlId) {
-  if (parent == nullptr || parent->native() == nullptr || window->m_native)
-    return false;
+  if (parent == nullptr || parent->native() == nullptr || window->m_native) return false;
   InstallEventHook();
   window->AttachToParent(parent);
   window->m_controlId = controlId;
@@ -332,8 +314,7 @@ bool NativeWindow::Host(CWnd* window, CWnd* parent, GtkWidget* widget, const CRe
   RegisterWidget(widget, window);
   gtk_widget_set_size_request(widget, rect.Width(), rect.Height());
   gtk_fixed_put(GTK_FIXED(parent->native()->Container()), widget, rect.left, rect.top);
-  if (style & WS_VISIBLE)
-    gtk_widget_show(widget);
+  if (style & WS_VISIBLE) gtk_widget_show(widget);
   parent->native()->UpdateKeyedShape();
   return true;
 }
@@ -347,14 +328,12 @@ CWnd::CWnd() {
 CWnd::~CWnd() {
   DestroyWindow();
   LiveWindows().erase(this);
-  if (g_capture == this)
-    g_capture = nullptr;
+  if (g_capture == this) g_capture = nullptr;
 }
 
 bool CWnd::CreateChild(CWnd* parent, const CRect& rect, UINT style, int controlId,
                        const std::u16string& text) {
-  if (parent == nullptr || parent->native() == nullptr || m_native)
-    return false;
+  if (parent == nullptr || parent->native() == nullptr || m_native) return false;
   InstallEventHook();
   AttachToParent(parent);
   m_controlId = controlId;
@@ -370,27 +349,22 @@ bool CWnd::CreateChild(CWnd* parent, const CRect& rect, UINT style, int controlI
   gtk_fixed_put(GTK_FIXED(parent->native()->Container()), area, rect.left, rect.top);
   g_signal_connect_swapped(area, "realize", G_CALLBACK(+[](NativeWindow* n) { n->ApplyShape(); }),
                            m_native);
-  if (style & WS_VISIBLE)
-    gtk_widget_show(area);
+  if (style & WS_VISIBLE) gtk_widget_show(area);
   parent->native()->UpdateKeyedShape();
   return true;
 }
 
 void CWnd::AttachToParent(CWnd* parent) {
   m_parent = parent;
-  if (parent)
-    parent->m_children.push_back(this);
+  if (parent) parent->m_children.push_back(this);
 }
 
 void CWnd::DestroyWindow() {
-  if (m_native == nullptr)
-    return;
-  for (CWnd* child : std::vector<CWnd*>(m_children))
-    child->DestroyWindow();
+  if (m_native == nullptr) return;
+  for (CWnd* child : std::vector<CWnd*>(m_children)) child->DestroyWindow();
   NativeWindow* native = m_native;
   m_native = nullptr;
-  if (g_capture == this)
-    g_capture = nullptr;
+  if (g_capture == this) g_capture = nullptr;
   if (m_parent) {
     auto& siblings = m_parent->m_children;
     siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
@@ -408,8 +382,7 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM) {
     case WM_COMMAND:
       return OnCommand(wParam, 0) ? 0 : 1;
     case WM_SYSCOMMAND:
-      if ((wParam & 0xFFF0) == SC_MOVE)
-        BeginMoveDrag();
+      if ((wParam & 0xFFF0) == SC_MOVE) BeginMoveDrag();
       return 0;
     case WM_CLOSE:
       DestroyWindow();
@@ -429,15 +402,13 @@ bool CWnd::PostMessage(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 CRect CWnd::GetClientRect() const {
-  if (!m_native)
-    return {};
+  if (!m_native) return {};
   GtkWidget* w = m_native->Container();
   return {0, 0, gtk_widget_get_allocated_width(w), gtk_widget_get_allocated_height(w)};
 }
 
 CRect CWnd::GetWindowRect() const {
-  if (!m_native)
-    return {};
+  if (!m_native) return {};
   if (m_native->topLevel) {
     int x = 0, y = 0, w = 0, h = 0;
     gtk_window_get_position(GTK_WINDOW(m_native->widget), &x, &y);
@@ -450,14 +421,12 @@ CRect CWnd::GetWindowRect() const {
   int w = std::max(a.width, 1), h = std::max(a.height, 1);
   gint rw = -1, rh = -1;
   gtk_widget_get_size_request(m_native->widget, &rw, &rh);
-  if (!gtk_widget_get_realized(m_native->widget) && rw > 0)
-    w = rw, h = rh;
+  if (!gtk_widget_get_realized(m_native->widget) && rw > 0) w = rw, h = rh;
   return {origin.x, origin.y, origin.x + w, origin.y + h};
 }
 
 CPoint CWnd::ClientToScreen(CPoint point) const {
-  if (!m_native)
-    return point;
+  if (!m_native) return point;
   if (m_native->topLevel) {
     int x = 0, y = 0;
     GdkWindow* window = gtk_widget_get_window(m_native->widget);
@@ -474,20 +443,17 @@ CPoint CWnd::ClientToScreen(CPoint point) const {
 }
 
 void CWnd::SetWindowPos(int x, int y, int cx, int cy, UINT flags) {
-  if (!m_native)
-    return;
+  if (!m_native) return;
   if (m_native->topLevel) {
     GtkWindow* window = GTK_WINDOW(m_native->widget);
     if (!(flags & SWP_NOSIZE)) {
       gtk_widget_set_size_request(m_native->Container(), cx, cy);
       gtk_window_resize(window, cx, cy);
     }
-    if (!(flags & SWP_NOMOVE))
-      gtk_window_move(window, x, y);
+    if (!(flags & SWP_NOMOVE)) gtk_window_move(window, x, y);
     return;
   }
-  if (!(flags & SWP_NOSIZE))
-    gtk_widget_set_size_request(m_native->widget, cx, cy);
+  if (!(flags & SWP_NOSIZE)) gtk_widget_set_size_request(m_native->widget, cx, cy);
   if (!(flags & SWP_NOMOVE))
     gtk_fixed_move(GTK_FIXED(m_parent->native()->Container()), m_native->widget, x, y);
   m_parent->native()->UpdateKeyedShape();
@@ -500,8 +466,7 @@ void CWnd::ModifyStyle(UINT remove, UINT add) {
 }
 
 void CWnd::ShowWindow(int command) {
-  if (!m_native)
-    return;
+  if (!m_native) return;
   if (command == SW_HIDE) {
     gtk_widget_hide(m_native->widget);
     m_style &= ~WS_VISIBLE;
@@ -510,14 +475,12 @@ void CWnd::ShowWindow(int command) {
     m_style |= WS_VISIBLE;
     // Owned windows (an overlay) stay above their owner, with or without a window manager.
     for (CWnd* window : LiveWindows()) {
-      if (window->GetParent() != this || !window->native() || !window->native()->topLevel)
-        continue;
+      if (window->GetParent() != this || !window->native() || !window->native()->topLevel) continue;
       if (GdkWindow* owned = gtk_widget_get_window(window->native()->widget))
         gdk_window_raise(owned);
     }
   }
-  if (m_parent && m_parent->native())
-    m_parent->native()->UpdateKeyedShape();
+  if (m_parent && m_parent->native()) m_parent->native()->UpdateKeyedShape();
 }
 
 bool CWnd::IsWindowVisible() const {
@@ -526,14 +489,12 @@ bool CWnd::IsWindowVisible() const {
 
 void CWnd::EnableWindow(bool enable) {
   ModifyStyle(enable ? WS_DISABLED : 0, enable ? 0 : WS_DISABLED);
-  if (m_native)
-    gtk_widget_set_sensitive(m_native->widget, enable);
+  if (m_native) gtk_widget_set_sensitive(m_native->widget, enable);
   Invalidate();
 }
 
 void CWnd::SetFocus() {
-  if (m_native)
-    gtk_widget_grab_focus(m_native->widget);
+  if (m_native) gtk_widget_grab_focus(m_native->widget);
 }
 
 bool CWnd::HasFocus() const {
@@ -541,8 +502,7 @@ bool CWnd::HasFocus() const {
 }
 
 void CWnd::Invalidate() {
-  if (m_native)
-    gtk_widget_queue_draw(m_native->widget);
+  if (m_native) gtk_widget_queue_draw(m_native->widget);
 }
 
 void CWnd::SetWindowText(const std::u16string& text) {
@@ -553,11 +513,9 @@ void CWnd::SetWindowText(const std::u16string& text) {
 }
 
 void CWnd::SetWindowRgn(const Region& region) {
-  if (!m_native)
-    return;
+  if (!m_native) return;
   m_native->SetShape(region);
-  if (m_parent && m_parent->native())
-    m_parent->native()->UpdateKeyedShape();
+  if (m_parent && m_parent->native()) m_parent->native()->UpdateKeyedShape();
 }
 
 void CWnd::SetTooltipText(const std::u16string& text) {
@@ -596,8 +554,7 @@ CWnd* CWnd::WindowFromPoint(CPoint screen) {
   int bestDepth = -1;
   for (CWnd* window : LiveWindows()) {
     const CRect rect = window->GetWindowRect();
-    if (!window->IsWindowVisible() || !rect.PtInRect(screen))
-      continue;
+    if (!window->IsWindowVisible() || !rect.PtInRect(screen)) continue;
     if (window->native()->hasShape) {
       const CPoint local{screen.x - rect.left, screen.y - rect.top};
       const auto& parts = window->native()->shape.rects;
@@ -606,17 +563,14 @@ CWnd* CWnd::WindowFromPoint(CPoint screen) {
         continue;
     }
     int depth = 0;
-    for (CWnd* p = window->GetParent(); p; p = p->GetParent())
-      ++depth;
-    if (depth > bestDepth)
-      best = window, bestDepth = depth;
+    for (CWnd* p = window->GetParent(); p; p = p->GetParent()) ++depth;
+    if (depth > bestDepth) best = window, bestDepth = depth;
   }
   return best;
 }
 
 void CWnd::SetTimer(UINT_PTR id, UINT milliseconds) {
-  if (!m_native)
-    return;
+  if (!m_native) return;
   KillTimer(id);
   struct Tick {
     CWnd* window;
@@ -626,26 +580,22 @@ void CWnd::SetTimer(UINT_PTR id, UINT milliseconds) {
       G_PRIORITY_DEFAULT, milliseconds,
       +[](gpointer data) -> gboolean {
         auto* tick = static_cast<Tick*>(data);
-        if (LiveWindows().count(tick->window))
-          tick->window->SendMessage(WM_TIMER, tick->id);
+        if (LiveWindows().count(tick->window)) tick->window->SendMessage(WM_TIMER, tick->id);
         return G_SOURCE_CONTINUE;
       },
       new Tick{this, id}, +[](gpointer data) { delete static_cast<Tick*>(data); });
 }
 
 void CWnd::KillTimer(UINT_PTR id) {
-  if (!m_native)
-    return;
+  if (!m_native) return;
   auto found = m_native->timers.find(id);
-  if (found == m_native->timers.end())
-    return;
+  if (found == m_native->timers.end()) return;
   g_source_remove(found->second);
   m_native->timers.erase(found);
 }
 
 void CWnd::BeginMoveDrag() {
-  if (!m_native || !m_native->topLevel)
-    return;
+  if (!m_native || !m_native->topLevel) return;
   GdkEvent* event = gtk_get_current_event();
   int x = 0, y = 0;
   guint32 time = GDK_CURRENT_TIME;
@@ -665,18 +615,15 @@ void CWnd::BeginMoveDrag() {
 CRect GetWorkArea() {
   GdkDisplay* display = gdk_display_get_default();
   GdkMonitor* monitor = gdk_display_get_primary_monitor(display);
-  if (monitor == nullptr)
-    monitor = gdk_display_get_monitor(display, 0);
+  if (monitor == nullptr) monitor = gdk_display_get_monitor(display, 0);
   GdkRectangle area{0, 0, 1024, 768};
-  if (monitor)
-    gdk_monitor_get_workarea(monitor, &area);
+  if (monitor) gdk_monitor_get_workarea(monitor, &area);
   return {area.x, area.y, area.x + area.width, area.y + area.height};
 }
 
 bool ShellOpen(const std::u16string& target) {
   std::string text = base::Utf16ToUtf8(target);
-  if (text.empty())
-    return false;
+  if (text.empty()) return false;
   // No shell: the target is one argument, whatever it holds.
   gchar* argv[] = {const_cast<gchar*>("xdg-open"), const_cast<gchar*>(text.c_str()), nullptr};
   return g_spawn_async(nullptr, argv, nullptr, G_SPAWN_SEARCH_PATH, nullptr, nullptr, nullptr,

@@ -39,8 +39,7 @@ void ImagingShutdown(uintptr_t token) {
 
 int RunApplication(int, char**) {
   CWinApp* app = CWinApp::Current();
-  if (app == nullptr)
-    return 1;
+  if (app == nullptr) return 1;
   int count = 0;
   wchar_t** arguments = CommandLineToArgvW(GetCommandLineW(), &count);
   std::vector<std::u16string> list;

@@ -15,8 +15,7 @@ namespace {
 
 IStream* StreamOnCopy(const uint8_t* data, size_t size) {
   HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, size);
-  if (block == nullptr)
-    return nullptr;
+  if (block == nullptr) return nullptr;
   void* target = GlobalLock(block);
   if (target == nullptr) {
     GlobalFree(block);
@@ -41,8 +40,7 @@ bool CopyPixels(Gdiplus::GpBitmap* image, Bitmap* out) {
   DllExports::GdipGetImagePixelFormat(image, &format);
   const bool alpha = IsAlphaPixelFormat(format);
   *out = Bitmap(static_cast<int>(width), static_cast<int>(height), alpha ? 32 : 24);
-  if (!out->IsValid())
-    return false;
+  if (!out->IsValid()) return false;
   GpRect rect(0, 0, static_cast<INT>(width), static_cast<INT>(height));
   BitmapData data{};
   data.Width = width;
@@ -65,13 +63,11 @@ bool DecodePng(const uint8_t* data, size_t size, Bitmap* out) {
   if (size < sizeof kSignature || std::memcmp(data, kSignature, sizeof kSignature) != 0)
     return false;
   IStream* stream = StreamOnCopy(data, size);
-  if (stream == nullptr)
-    return false;
+  if (stream == nullptr) return false;
   Gdiplus::GpBitmap* image = nullptr;
   bool ok = Gdiplus::DllExports::GdipCreateBitmapFromStream(stream, &image) == Gdiplus::Ok &&
             CopyPixels(image, out);
-  if (image)
-    Gdiplus::DllExports::GdipDisposeImage(image);
+  if (image) Gdiplus::DllExports::GdipDisposeImage(image);
   stream->Release();
   return ok;
 }

@@ -109,8 +109,7 @@ std::string ElementText(JSCValue* array, guint index) {
 
 ScriptValue FromResult(JSCValue* result) {
   ScriptValue value;
-  if (result == nullptr || jsc_value_is_undefined(result))
-    return value;
+  if (result == nullptr || jsc_value_is_undefined(result)) return value;
   if (jsc_value_is_string(result)) {
     gchar* text = jsc_value_to_string(result);
     value = ScriptValue::String(Wide(text));
@@ -153,21 +152,17 @@ struct CWebBrowser::Impl {
     self->owner->m_events->BeforeNavigate2(self->owner, Wide(webkit_uri_request_get_uri(request)),
                                            Wide(webkit_navigation_action_get_frame_name(action)),
                                            &cancel);
-    if (!cancel)
-      return FALSE;
+    if (!cancel) return FALSE;
     webkit_policy_decision_ignore(decision);
     return TRUE;
   }
 
   static void OnLoadChanged(WebKitWebView* view, WebKitLoadEvent event, Impl* self) {
     IWebBrowserEvents* events = self->owner->m_events;
-    if (events == nullptr)
-      return;
+    if (events == nullptr) return;
     const std::u16string url = Wide(webkit_web_view_get_uri(view));
-    if (event == WEBKIT_LOAD_COMMITTED)
-      events->NavigateComplete2(self->owner, url);
-    if (event == WEBKIT_LOAD_FINISHED)
-      events->DocumentComplete(self->owner, url);
+    if (event == WEBKIT_LOAD_COMMITTED) events->NavigateComplete2(self->owner, url);
+    if (event == WEBKIT_LOAD_FINISHED) events->DocumentComplete(self->owner, url);
   }
 
   static gboolean OnContextMenu(WebKitWebView*, WebKitContextMenu*, GdkEvent*, WebKitHitTestResult*,
@@ -183,13 +178,11 @@ struct CWebBrowser::Impl {
                               Impl* self) {
     IExternal* external = self->controller ? self->controller->m_external : nullptr;
     JSCValue* call = webkit_javascript_result_get_js_value(message);
-    if (external == nullptr || !jsc_value_is_array(call))
-      return;
+    if (external == nullptr || !jsc_value_is_array(call)) return;
     JSCValue* lengthValue = jsc_value_object_get_property(call, "length");
     const int length = std::min(jsc_value_to_int32(lengthValue), 1 + 2 * kMaxArguments);
     g_object_unref(lengthValue);
-    if (length < 1)
-      return;
+    if (length < 1) return;
     std::vector<ScriptValue> args;
     for (int i = 1; i + 1 < length; i += 2) {
       const std::string tag = ElementText(call, i);
@@ -205,8 +198,7 @@ struct CWebBrowser::Impl {
   void InstallUserContent() {
     webkit_user_content_manager_remove_all_scripts(content);
     webkit_user_content_manager_remove_all_style_sheets(content);
-    if (controller == nullptr)
-      return;
+    if (controller == nullptr) return;
     if (!controller->m_showScrollBars) {
       WebKitUserStyleSheet* sheet =
           webkit_user_style_sheet_new(kNoScrollBars, WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
@@ -268,8 +260,7 @@ bool CWebBrowser::Create(const std::u16string& windowName, UINT style, const fra
 }
 
 void CWebBrowser::Navigate(const std::u16string& url) {
-  if (m_impl->view)
-    webkit_web_view_load_uri(m_impl->view, base::Utf16ToUtf8(url).c_str());
+  if (m_impl->view) webkit_web_view_load_uri(m_impl->view, base::Utf16ToUtf8(url).c_str());
 }
 
 WebDocument* CWebBrowser::get_Document() {
@@ -282,14 +273,12 @@ void CWebBrowser::put_Silent(bool silent) {
 
 void CWebBrowser::ApplyController(CWebUIController* controller) {
   m_impl->controller = controller;
-  if (m_impl->content)
-    m_impl->InstallUserContent();
+  if (m_impl->content) m_impl->InstallUserContent();
 }
 
 bool CWebBrowser::CallPageFunction(const std::u16string& name,
                                    const std::vector<std::u16string>& args, ScriptValue* result) {
-  if (m_impl->view == nullptr)
-    return false;
+  if (m_impl->view == nullptr) return false;
   // Arrays can't be passed; the arguments travel as one JSON text, which the page parses.
   std::string list = "[";
   for (size_t i = 0; i < args.size(); ++i)
@@ -319,8 +308,7 @@ bool CWebBrowser::CallPageFunction(const std::u16string& name,
           call.value = FromResult(value);
           g_object_unref(value);
         }
-        if (error)
-          g_error_free(error);
+        if (error) g_error_free(error);
         call.done = true;
       },
       new std::shared_ptr<Call>(call));
@@ -333,12 +321,9 @@ bool CWebBrowser::CallPageFunction(const std::u16string& name,
         return G_SOURCE_REMOVE;
       },
       &timedOut);
-  while (!call->done && !timedOut)
-    g_main_context_iteration(nullptr, TRUE);
-  if (!timedOut)
-    g_source_remove(timeout);
-  if (call->ok && result)
-    *result = call->value;
+  while (!call->done && !timedOut) g_main_context_iteration(nullptr, TRUE);
+  if (!timedOut) g_source_remove(timeout);
+  if (call->ok && result) *result = call->value;
   return call->done && call->ok;
 }
 

@@ -130,8 +130,7 @@ class ButtonsDialog : public framework::CDialog {
 
   // "checks": the check state of the toggles.
   void operator()(const std::string& command) {
-    if (command != "checks")
-      return;
+    if (command != "checks") return;
     std::string line = "checks";
     for (CxSkinButton* b : {&m_check, &m_radioA, &m_radioB, &m_outside})
       line += " " + std::to_string(b->GetDlgCtrlID()) + "=" +
@@ -140,14 +139,12 @@ class ButtonsDialog : public framework::CDialog {
   }
 
   bool OnCommand(WPARAM wParam, LPARAM) override {
-    if ((wParam >> 16) == BN_CLICKED)
-      Say("clicked " + std::to_string(wParam & 0xFFFF));
+    if ((wParam >> 16) == BN_CLICKED) Say("clicked " + std::to_string(wParam & 0xFFFF));
     return true;
   }
 
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
-    if (message == WM_CTLCOLORDLG)
-      return reinterpret_cast<LRESULT>(&m_background);
+    if (message == WM_CTLCOLORDLG) return reinterpret_cast<LRESULT>(&m_background);
     return CDialog::WindowProc(message, wParam, lParam);
   }
 
@@ -188,15 +185,13 @@ class ProbeOverlay : public toolkit::CStandardDialog {
   }
 
   bool OnCommand(WPARAM wParam, LPARAM) override {
-    if ((wParam >> 16) == BN_CLICKED)
-      Say("clicked " + std::to_string(wParam & 0xFFFF));
+    if ((wParam >> 16) == BN_CLICKED) Say("clicked " + std::to_string(wParam & 0xFFFF));
     return true;
   }
 
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
     LRESULT result = CStandardDialog::WindowProc(message, wParam, lParam);
-    if (message == WM_MOVE || message == WM_SIZE)
-      Say(Describe("overlay", GetWindowRect()));
+    if (message == WM_MOVE || message == WM_SIZE) Say(Describe("overlay", GetWindowRect()));
     return result;
   }
 
@@ -214,8 +209,7 @@ class ProbeBackdrop : public toolkit::CTranslucentDialog {
 
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
     LRESULT result = CTranslucentDialog::WindowProc(message, wParam, lParam);
-    if (message == WM_MOVE || message == WM_SIZE)
-      Report();
+    if (message == WM_MOVE || message == WM_SIZE) Report();
     return result;
   }
 
@@ -228,15 +222,13 @@ class ProbeBackdrop : public toolkit::CTranslucentDialog {
 class Recorder : public toolkit::IExternal {
  public:
   bool GetIDOfName(const std::u16string& name, int32_t* dispid) override {
-    if (name != u"JsCallClient")
-      return false;
+    if (name != u"JsCallClient") return false;
     *dispid = 1;
     return true;
   }
   HRESULT Invoke(int32_t dispid, const std::vector<toolkit::ScriptValue>& args) override {
     std::string line = "external " + std::to_string(dispid);
-    for (const auto& arg : args)
-      line += " " + Describe(arg);
+    for (const auto& arg : args) line += " " + Describe(arg);
     Say(line);
     return 0;
   }
@@ -270,8 +262,7 @@ class BrowserDialog : public framework::CDialog, public toolkit::IWebBrowserEven
 
   // "call NAME TEXT": CallScriptFunction(NAME, result, TEXT).
   void operator()(const std::string& command) {
-    if (command.rfind("call ", 0) != 0)
-      return;
+    if (command.rfind("call ", 0) != 0) return;
     std::string rest = command.substr(5);
     std::string name = rest.substr(0, rest.find(' '));
     std::string text = rest.find(' ') == std::string::npos ? "" : rest.substr(rest.find(' ') + 1);
@@ -294,8 +285,7 @@ std::unique_ptr<Bitmap> LoadPicture(const char* path) {
   std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
                              std::istreambuf_iterator<char>());
   auto image = std::make_unique<Bitmap>();
-  if (!framework::DecodePng(bytes.data(), bytes.size(), image.get()))
-    return nullptr;
+  if (!framework::DecodePng(bytes.data(), bytes.size(), image.get())) return nullptr;
   return image;
 }
 
@@ -314,8 +304,7 @@ int main(int argc, char** argv) {
     dialog.DoModal();
   } else if (mode == "translucent") {
     auto image = LoadPicture(argv[2]);
-    if (!image)
-      return 1;
+    if (!image) return 1;
     ProbeBackdrop backdrop(std::move(image));
     backdrop.DoModal();
   } else if (mode == "browser") {

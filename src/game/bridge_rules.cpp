@@ -1,0 +1,128 @@
+#include "game/bridge_rules.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+
+#include "base/text.h"
+#include "framework/winapi.h"
+
+namespace game {
+
+using toolkit::ScriptValue;
+
+int CommandCode(const std::vector<ScriptValue>& args) {
+  if (args.empty()) return 0;
+  const ScriptValue& first = args[0];
+  switch (first.vt) {
+    case toolkit::kVtBstr:
+      return base::ParseInt(base::Utf16ToUtf8(first.bstrVal).c_str());
+    case toolkit::kVtInt:
+    case toolkit::kVtUint:
+      return first.lVal;
+    default:
+      return 0;
+  }
+}
+
+bool ParameterText(const std::vector<ScriptValue>& args, std::u16string* text) {
+  if (args.size() < 2 || args[1].vt != toolkit::kVtBstr) return false;
+  *text = args[1].bstrVal;
+  return true;
+}
+
+bool ParameterInt(const std::vector<ScriptValue>& args, int32_t* value) {
+  if (args.size() < 2) return false;
+  switch (args[1].vt) {
+    case toolkit::kVtI4:
+    case toolkit::kVtInt:
+    case toolkit::kVtUint:
+      *value = args[1].lVal;
+      return true;
+    default:
+      return false;
+  }
+}
+
+std::string PageMessage(int code, const std::string& body) {
+  constexpr size_t kBodyBuffer = 64;
+  return std::to_string(code) + ":" + body.substr(0, kBodyBuffer - 1);
+}
+
+KeyOutcome FilterKey(unsigned message, unsigned key, bool keysToPage, uint32_t now,
+                     uint32_t* lastKeyTick) {
+  KeyOutcome outcome;
+  if (message == WM_KEYUP || message == 0x0105 /* WM_SYSKEYUP */) {
+    *lastKeyTick = 0;
+    return outcome;
+  }
+  if (message != WM_KEYDOWN && message != WM_SYSKEYDOWN) return outcome;
+  if (key == VK_RETURN || key == VK_ESCAPE) {
+    outcome.kind = KeyOutcome::kPassOn;
+    return outcome;
+  }
+  if (key < VK_F1 || key > VK_F1 + 11) return outcome;
+  const int n = static_cast<int>(key - VK_F1);
+  if (n == 7) {
+    outcome.kind = KeyOutcome::kHandled;
+    outcome.toggleFullScreen = true;
+  } else if (!keysToPage) {
+    outcome.kind = KeyOutcome::kPassOn;
+  } else if (static_cast<uint32_t>(now - *lastKeyTick) > 200) {
+    *lastKeyTick = now;
+    outcome.kind = KeyOutcome::kHandled;
+    outcome.functionKey = n;
+  }
+  return outcome;
+}
+
+std::string CloseCaption(const std::string& initname, const std::string& executablePath) {
+  if (!initname.empty()) return initname;
+  const size_t slash = executablePath.find_last_of("\\/");
+  std::string name = slash == std::string::npos ? executablePath : executablePath.substr(slash + 1);
+  const size_t dot = name.rfind('.');
+  return dot == std::string::npos ? std::string() : name.substr(0, dot);
+}
+
+std::string OriginOf(const std::string& url) {
+  const size_t scheme = url.find("://");
+  if (scheme == std::string::npos) return {};
+  std::string lower = url;
+  std::transform(lower.begin(), lower.end(), lower.begin(), ::tolower);
+  const size_t end = lower.find_first_of("/?#", scheme + 3);
+  std::string origin = lower.substr(0, end);
+  const std::string prefix = origin.substr(0, scheme);
+  // The default port is written out, so that both spellings compare equal.
+  const size_t at = origin.find('@', scheme + 3);
+  if (at != std::string::npos) origin.erase(scheme + 3, at - scheme - 2);
+  if (origin.find(':', scheme + 3) == std::string::npos)
+    origin += prefix == "https" ? ":443" : prefix == "http" ? ":80" : "";
+  return origin;
+}
+
+bool OriginAllowed(const std::string& origin, const std::string& gameUrl,
+                   const std::string& allowed) {
+  const std::string mine = OriginOf(origin + "/");
+  if (mine.empty()) return false;
+  if (mine == OriginOf(gameUrl)) return true;
+  size_t start = 0;
+  while (start <= allowed.size()) {
+    size_t comma = allowed.find(',', start);
+    std::string entry =
+        allowed.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+    entry.erase(0, entry.find_first_not_of(" \t"));
+    entry.erase(entry.find_last_not_of(" \t") + 1);
+    if (!entry.empty() && OriginOf(entry + "/") == mine) return true;
+    if (comma == std::string::npos) break;
+    start = comma + 1;
+  }
+  return false;
+}
+
+bool IsWebLink(const std::string& url) {
+  std::string lower = url.substr(0, 8);
+  std::transform(lower.begin(), lower.end(), lower.begin(), ::tolower);
+  return lower.rfind("http://", 0) == 0 || lower.rfind("https://", 0) == 0;
+}
+
+}  // namespace game

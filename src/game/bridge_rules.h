@@ -1,0 +1,55 @@
+// The page bridge's rules that need no window: reading a JsCallClient call, building the
+// messages for ClientCallJs, and what the game window does with a key or mouse message.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "toolkit/script_value.h"
+
+namespace game {
+
+// Messages to the page.
+enum PageMessageCode { kRightDown = 2, kRightUp = 3, kIdentity = 5, kFunctionKey = 6 };
+
+// The command of a call: a string read as _wtoi reads wide text, VT_INT or VT_UINT as their
+// value, anything else (a plain script number, VT_I4) 0. No argument: 0.
+int CommandCode(const std::vector<toolkit::ScriptValue>& args);
+// The second argument as text (false when missing or not a string).
+bool ParameterText(const std::vector<toolkit::ScriptValue>& args, std::u16string* text);
+// The second argument's 32-bit integer value (false when missing or not an integer).
+bool ParameterInt(const std::vector<toolkit::ScriptValue>& args, int32_t* value);
+
+// "code:body", the body cut to 63 bytes as a 64-byte buffer would cut it.
+std::string PageMessage(int code, const std::string& body);
+
+// What PreTranslateMessage does with a message.
+struct KeyOutcome {
+  enum Kind {
+    kFrameworkDefault,  // the dialog's own pre-translation
+    kPassOn,            // answer false: the focused window gets it
+    kHandled,           // answer true
+  } kind = kFrameworkDefault;
+  bool toggleFullScreen = false;
+  int functionKey = -1;  // send message 6 with this number
+};
+
+// Key messages: Enter and Esc pass on, F8 toggles full screen, other function keys go to the
+// page at most every 200 ms once forwarding is on; a key release resets the timer.
+KeyOutcome FilterKey(unsigned message, unsigned key, bool keysToPage, uint32_t now,
+                     uint32_t* lastKeyTick);
+
+// The close question's caption: initname, else the executable's file name without extension.
+std::string CloseCaption(const std::string& initname, const std::string& executablePath);
+
+// Whether a page at `origin` ("scheme://host:port") may use the bridge: the game URL's origin
+// or one listed in the comma-separated `allowed`.
+std::string OriginOf(const std::string& url);
+bool OriginAllowed(const std::string& origin, const std::string& gameUrl,
+                   const std::string& allowed);
+
+// Links that commands 4 and 8 may give a button: http and https only.
+bool IsWebLink(const std::string& url);
+
+}  // namespace game
