@@ -51,6 +51,8 @@ class IExternal {
   virtual bool GetIDOfName(const std::u16string& name, int32_t* dispid) = 0;
   // The arguments in the order the page wrote them.
   virtual HRESULT Invoke(int32_t dispid, const std::vector<ScriptValue>& args) = 0;
+  // Whether a document of this origin ("scheme://host:port") may call at all.
+  virtual bool AcceptsOrigin(const std::string& origin) { return true; }
 };
 
 }  // namespace toolkit

@@ -86,11 +86,30 @@ gboolean OnConfigure(GtkWidget* widget, GdkEventConfigure* event, CWnd* window) 
   int x = event->x, y = event->y;
   if (GdkWindow* gdkWindow = gtk_widget_get_window(widget))
     gdk_window_get_origin(gdkWindow, &x, &y);
+  // Sizing is offered to WM_SIZING, which may enlarge the rectangle to its minimum.
+  if (last->w >= 0 && (event->width != last->w || event->height != last->h)) {
+    CRect proposed{x, y, x + event->width, y + event->height};
+    window->SendMessage(WM_SIZING, 0, reinterpret_cast<LPARAM>(&proposed));
+    if (proposed.Width() != event->width || proposed.Height() != event->height)
+      gtk_window_resize(GTK_WINDOW(widget), proposed.Width(), proposed.Height());
+  }
   if (x != last->x || y != last->y) window->SendMessage(WM_MOVE, 0, MakeLParam(x, y));
   if (event->width != last->w || event->height != last->h)
     window->SendMessage(WM_SIZE, 0, MakeLParam(event->width, event->height));
   *last = {x, y, event->width, event->height};
   return FALSE;
+}
+
+// Coming back from the minimised state is the system's restore command.
+gboolean OnWindowState(GtkWidget*, GdkEventWindowState* event, CWnd* window) {
+  if ((event->changed_mask & GDK_WINDOW_STATE_ICONIFIED) &&
+      !(event->new_window_state & GDK_WINDOW_STATE_ICONIFIED))
+    window->SendMessage(WM_SYSCOMMAND, SC_RESTORE);
+  return FALSE;
+}
+
+void OnActiveChanged(GtkWindow* top, GParamSpec*, CWnd* window) {
+  window->SendMessage(WM_ACTIVATE, gtk_window_is_active(top) ? WA_ACTIVE : WA_INACTIVE);
 }
 
 }  // namespace
@@ -123,6 +142,8 @@ void NativeWindow::CreateTopLevel(CWnd* window, CWnd* parent, UINT style, UINT e
   g_signal_connect(top, "draw", G_CALLBACK(OnTopLevelDraw), window);
   g_signal_connect(top, "delete-event", G_CALLBACK(OnDelete), window);
   g_signal_connect(top, "configure-event", G_CALLBACK(OnConfigure), window);
+  g_signal_connect(top, "window-state-event", G_CALLBACK(OnWindowState), window);
+  g_signal_connect(top, "notify::is-active", G_CALLBACK(OnActiveChanged), window);
   g_signal_connect_swapped(top, "realize", G_CALLBACK(+[](NativeWindow* n) { n->ApplyShape(); }),
                            window->m_native);
   AttachInputSignals(top, window);

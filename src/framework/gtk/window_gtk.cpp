@@ -80,6 +80,11 @@ UINT VirtualKey(guint keyval) {
 // The Win32 message an input event stands for; false for events that have none.
 bool TranslateEvent(CWnd* window, GdkEvent* event, MSG* msg) {
   msg->hwnd = window;
+  double rootX = 0, rootY = 0;
+  if (gdk_event_get_root_coords(event, &rootX, &rootY))
+    msg->pt = {static_cast<int>(rootX), static_cast<int>(rootY)};
+  else
+    msg->pt = CWnd::GetCursorPos();
   switch (event->type) {
     case GDK_BUTTON_PRESS: {
       const GdkEventButton& b = event->button;
@@ -164,6 +169,24 @@ gboolean OnControlDraw(GtkWidget* widget, cairo_t* cr, CWnd* window) {
   return TRUE;
 }
 
+// A top-level window's own surface answers WM_NCHITTEST: the pointer's shape follows the hit
+// code, and a press on a sizing border starts sizing instead of a client click.
+bool NonClientEvent(CWnd* window, GdkEvent* event) {
+  double x = 0, y = 0;
+  if (!gdk_event_get_root_coords(event, &x, &y)) return false;
+  const LPARAM point = MakeLParam(static_cast<int>(x), static_cast<int>(y));
+  if (event->type == GDK_MOTION_NOTIFY && !(event->motion.state & GDK_BUTTON1_MASK)) {
+    const int hit = static_cast<int>(window->SendMessage(WM_NCHITTEST, 0, point));
+    window->SendMessage(WM_SETCURSOR, 0, MakeLParam(hit, WM_MOUSEMOVE));
+    return false;
+  }
+  if (event->type != GDK_BUTTON_PRESS || event->button.button != 1) return false;
+  const int hit = static_cast<int>(window->SendMessage(WM_NCHITTEST, 0, point));
+  if (hit == HTCLIENT) return false;
+  window->SendMessage(WM_NCLBUTTONDOWN, hit, point);
+  return true;
+}
+
 bool OutsideShape(CWnd* window, GdkEvent* event) {
   double x = 0, y = 0;
   if (!window->native()->hasShape || !gdk_event_get_coords(event, &x, &y)) return false;
@@ -177,6 +200,7 @@ gboolean OnInputEvent(GtkWidget*, GdkEvent* event, CWnd* window) {
   if (event->type == GDK_2BUTTON_PRESS || event->type == GDK_3BUTTON_PRESS) return TRUE;
   // Presses outside a control's shape don't reach it.
   if (event->type == GDK_BUTTON_PRESS && OutsideShape(window, event)) return TRUE;
+  if (window->native()->topLevel && NonClientEvent(window, event)) return TRUE;
   MSG msg;
   if (event->type == GDK_BUTTON_PRESS && window->native()->canFocus) window->SetFocus();
   if (TranslateEvent(window, event, &msg)) window->SendMessage(msg.message, msg.wParam, msg.lParam);
@@ -383,7 +407,11 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM) {
       return OnCommand(wParam, 0) ? 0 : 1;
     case WM_SYSCOMMAND:
       if ((wParam & 0xFFF0) == SC_MOVE) BeginMoveDrag();
+      if ((wParam & 0xFFF0) == SC_SIZE) BeginResizeDrag(static_cast<int>(wParam & 0xF));
+      if ((wParam & 0xFFF0) == SC_MINIMIZE) ShowWindow(SW_MINIMIZE);
       return 0;
+    case WM_NCHITTEST:
+      return HTCLIENT;
     case WM_CLOSE:
       DestroyWindow();
       return 0;
@@ -467,6 +495,10 @@ void CWnd::ModifyStyle(UINT remove, UINT add) {
 
 void CWnd::ShowWindow(int command) {
   if (!m_native) return;
+  if (command == SW_MINIMIZE) {
+    if (m_native->topLevel) gtk_window_iconify(GTK_WINDOW(m_native->widget));
+    return;
+  }
   if (command == SW_HIDE) {
     gtk_widget_hide(m_native->widget);
     m_style &= ~WS_VISIBLE;
@@ -610,6 +642,64 @@ void CWnd::BeginMoveDrag() {
     x = p.x, y = p.y;
   }
   gtk_window_begin_move_drag(GTK_WINDOW(m_native->widget), 1, x, y, time);
+}
+
+void CWnd::BeginResizeDrag(int edge) {
+  static const GdkWindowEdge kEdges[] = {GDK_WINDOW_EDGE_WEST,       GDK_WINDOW_EDGE_EAST,
+                                         GDK_WINDOW_EDGE_NORTH,      GDK_WINDOW_EDGE_NORTH_WEST,
+                                         GDK_WINDOW_EDGE_NORTH_EAST, GDK_WINDOW_EDGE_SOUTH,
+                                         GDK_WINDOW_EDGE_SOUTH_WEST, GDK_WINDOW_EDGE_SOUTH_EAST};
+  if (!m_native || !m_native->topLevel || edge < 1 || edge > 8) return;
+  const CPoint p = GetCursorPos();
+  gtk_window_begin_resize_drag(GTK_WINDOW(m_native->widget), kEdges[edge - 1], 1, p.x, p.y,
+                               gtk_get_current_event_time());
+}
+
+bool CWnd::IsIconic() const {
+  GdkWindow* window = m_native ? gtk_widget_get_window(m_native->widget) : nullptr;
+  return window && (gdk_window_get_state(window) & GDK_WINDOW_STATE_ICONIFIED);
+}
+
+void CWnd::FlashWindow(bool on) {
+  if (m_native && m_native->topLevel) gtk_window_set_urgency_hint(GTK_WINDOW(m_native->widget), on);
+}
+
+void CWnd::SetCursorForHit(int hit) {
+  GdkWindow* window = m_native ? gtk_widget_get_window(m_native->widget) : nullptr;
+  if (window == nullptr) return;
+  const char* name = "default";
+  switch (hit) {
+    case HTTOP:
+    case HTBOTTOM:
+      name = "ns-resize";
+      break;
+    case HTLEFT:
+    case HTRIGHT:
+      name = "ew-resize";
+      break;
+    case HTTOPLEFT:
+    case HTBOTTOMRIGHT:
+      name = "nwse-resize";
+      break;
+    case HTTOPRIGHT:
+    case HTBOTTOMLEFT:
+      name = "nesw-resize";
+      break;
+    default:
+      break;
+  }
+  GdkCursor* cursor = gdk_cursor_new_from_name(gdk_window_get_display(window), name);
+  gdk_window_set_cursor(window, cursor);
+  if (cursor) g_object_unref(cursor);
+}
+
+CSize GetScreenSize() {
+  GdkDisplay* display = gdk_display_get_default();
+  GdkMonitor* monitor = gdk_display_get_primary_monitor(display);
+  if (monitor == nullptr) monitor = gdk_display_get_monitor(display, 0);
+  GdkRectangle area{0, 0, 1024, 768};
+  if (monitor) gdk_monitor_get_geometry(monitor, &area);
+  return {area.width, area.height};
 }
 
 CRect GetWorkArea() {

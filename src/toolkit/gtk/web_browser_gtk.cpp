@@ -17,10 +17,11 @@ constexpr guint kCallTimeoutMs = 5000;
 constexpr int kMaxArguments = 64;  // more from a page are dropped
 
 // Replaced with a JSON array of member names.
+// The page's side of window.external. A call becomes an event on the frame's document,
+// which the bridge script of an isolated world passes on together with the frame's true
+// origin: the page itself can't reach the message handler and so can't claim another origin.
+constexpr char kBridgeWorld[] = "clientBridge";
 constexpr char kExternalScript[] = R"js((function () {
-  var channel = window.webkit && window.webkit.messageHandlers &&
-                window.webkit.messageHandlers.clientExternal;
-  if (!channel) return;
   // Each argument goes as a type tag and a value: [name, tag, value, tag, value, ...].
   function tag(value) {
     switch (typeof value) {
@@ -40,7 +41,8 @@ constexpr char kExternalScript[] = R"js((function () {
         var t = tag(arguments[i]);
         message.push(t, 'sidb'.indexOf(t) >= 0 ? arguments[i] : 0);
       }
-      channel.postMessage(message);
+      document.dispatchEvent(
+          new CustomEvent('clientexternalcall', {detail: JSON.stringify(message)}));
     };
   });
   Object.freeze(host);
@@ -50,6 +52,11 @@ constexpr char kExternalScript[] = R"js((function () {
     window.external = host;
   }
 })();)js";
+
+constexpr char kBridgeScript[] = R"js(document.addEventListener('clientexternalcall', function (e) {
+  if (typeof e.detail === 'string')
+    window.webkit.messageHandlers.clientExternal.postMessage([location.origin, e.detail]);
+}, true);)js";
 
 constexpr char kNoScrollBars[] =
     "::-webkit-scrollbar { display: none !important; width: 0 !important; height: 0 !important; }";
@@ -174,11 +181,21 @@ struct CWebBrowser::Impl {
     return self->silent;
   }
 
+  // [origin, JSON of [name, tag, value, ...]] from the bridge world.
   static void OnScriptMessage(WebKitUserContentManager*, WebKitJavascriptResult* message,
                               Impl* self) {
     IExternal* external = self->controller ? self->controller->m_external : nullptr;
-    JSCValue* call = webkit_javascript_result_get_js_value(message);
-    if (external == nullptr || !jsc_value_is_array(call)) return;
+    JSCValue* envelope = webkit_javascript_result_get_js_value(message);
+    if (external == nullptr || !jsc_value_is_array(envelope)) return;
+    const std::string origin = ElementText(envelope, 0);
+    if (!external->AcceptsOrigin(origin)) return;
+    const std::string json = ElementText(envelope, 1);
+    JSCValue* call = jsc_value_new_from_json(jsc_value_get_context(envelope), json.c_str());
+    if (call && jsc_value_is_array(call)) Dispatch(external, call);
+    if (call) g_object_unref(call);
+  }
+
+  static void Dispatch(IExternal* external, JSCValue* call) {
     JSCValue* lengthValue = jsc_value_object_get_property(call, "length");
     const int length = std::min(jsc_value_to_int32(lengthValue), 1 + 2 * kMaxArguments);
     g_object_unref(lengthValue);
@@ -214,6 +231,11 @@ struct CWebBrowser::Impl {
                                  WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
       webkit_user_content_manager_add_script(content, user);
       webkit_user_script_unref(user);
+      WebKitUserScript* bridge = webkit_user_script_new_for_world(
+          kBridgeScript, WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
+          WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, kBridgeWorld, nullptr, nullptr);
+      webkit_user_content_manager_add_script(content, bridge);
+      webkit_user_script_unref(bridge);
     }
   }
 
@@ -255,7 +277,8 @@ bool CWebBrowser::Create(const std::u16string& windowName, UINT style, const fra
   g_signal_connect(view, "script-dialog", G_CALLBACK(Impl::OnScriptDialog), &impl);
   g_signal_connect(impl.content, "script-message-received::clientExternal",
                    G_CALLBACK(Impl::OnScriptMessage), &impl);
-  webkit_user_content_manager_register_script_message_handler(impl.content, kMessageHandler);
+  webkit_user_content_manager_register_script_message_handler_in_world(impl.content, kMessageHandler,
+                                                                       kBridgeWorld);
   return true;
 }
 

@@ -1,0 +1,67 @@
+#include <glib.h>
+#include <ifaddrs.h>
+#include <libsoup/soup.h>
+#include <linux/if_packet.h>
+#include <net/if.h>
+
+#include <cstring>
+
+#include "framework/network.h"
+
+namespace framework {
+
+bool HttpGetLines(const std::string& url, int timeoutSeconds, std::vector<std::string>* lines) {
+  lines->clear();
+  SoupSession* session = soup_session_new_with_options("timeout", timeoutSeconds,
+                                                       "idle-timeout", timeoutSeconds, nullptr);
+  SoupMessage* message = soup_message_new("GET", url.c_str());
+  if (message == nullptr) {
+    g_object_unref(session);
+    return false;
+  }
+  GError* error = nullptr;
+  GBytes* body = soup_session_send_and_read(session, message, nullptr, &error);
+  const bool ok = body && SOUP_STATUS_IS_SUCCESSFUL(soup_message_get_status(message));
+  if (ok) {
+    gsize size = 0;
+    const char* data = static_cast<const char*>(g_bytes_get_data(body, &size));
+    std::string text(data ? data : "", size);
+    size_t start = 0;
+    while (start < text.size()) {
+      size_t end = text.find('\n', start);
+      if (end == std::string::npos) end = text.size();
+      std::string line = text.substr(start, end - start);
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      lines->push_back(line);
+      start = end + 1;
+    }
+  }
+  if (body) g_bytes_unref(body);
+  if (error) g_error_free(error);
+  g_object_unref(message);
+  g_object_unref(session);
+  return ok;
+}
+
+bool FirstAdapterAddress(std::array<uint8_t, 6>* address) {
+  ifaddrs* list = nullptr;
+  if (getifaddrs(&list) != 0) return false;
+  bool found = false;
+  for (ifaddrs* entry = list; entry && !found; entry = entry->ifa_next) {
+    if (!entry->ifa_addr || entry->ifa_addr->sa_family != AF_PACKET) continue;
+    if (entry->ifa_flags & IFF_LOOPBACK) continue;
+    auto* link = reinterpret_cast<sockaddr_ll*>(entry->ifa_addr);
+    if (link->sll_halen < 6) continue;
+    std::memcpy(address->data(), link->sll_addr, 6);
+    found = true;
+  }
+  freeifaddrs(list);
+  return found;
+}
+
+bool StartProcess(const std::string& path) {
+  gchar* argv[] = {const_cast<gchar*>(path.c_str()), nullptr};
+  return g_spawn_async(nullptr, argv, nullptr, G_SPAWN_DEFAULT, nullptr, nullptr, nullptr, nullptr);
+}
+
+}  // namespace framework

@@ -1,0 +1,123 @@
+// Popup menus, the system-wide hot key (an X11 key grab on the root window) and the
+// notification-area icon (an XEmbed tray icon) on GTK.
+#include <gdk/gdkx.h>
+#include <gtk/gtk.h>
+#include <X11/XKBlib.h>
+#include <X11/Xlib.h>
+#include <X11/keysym.h>
+
+#include <vector>
+
+#include "base/text.h"
+#include "framework/gtk/native_gtk.h"
+#include "framework/window.h"
+
+namespace framework {
+namespace {
+
+KeySym KeySymOf(UINT virtualKey) {
+  if ((virtualKey >= 'A' && virtualKey <= 'Z') || (virtualKey >= '0' && virtualKey <= '9'))
+    return virtualKey;
+  if (virtualKey >= VK_F1 && virtualKey <= VK_F1 + 11) return XK_F1 + (virtualKey - VK_F1);
+  if (virtualKey == VK_HOME) return XK_Home;
+  return NoSymbol;
+}
+
+struct HotKey {
+  CWnd* window;
+  int id;
+  KeyCode code;
+};
+
+std::vector<HotKey>& HotKeys() {
+  static std::vector<HotKey> keys;
+  return keys;
+}
+
+GdkFilterReturn RootFilter(GdkXEvent* xevent, GdkEvent*, gpointer) {
+  auto* event = static_cast<XEvent*>(xevent);
+  if (event->type != KeyPress) return GDK_FILTER_CONTINUE;
+  for (const HotKey& key : HotKeys()) {
+    if (event->xkey.keycode != key.code || !LiveWindows().count(key.window)) continue;
+    key.window->PostMessage(WM_HOTKEY, key.id, 0);
+    return GDK_FILTER_REMOVE;
+  }
+  return GDK_FILTER_CONTINUE;
+}
+
+}  // namespace
+
+void CMenu::TrackPopupMenu(CPoint screen, CWnd* owner) {
+  GtkWidget* menu = gtk_menu_new();
+  UINT chosen = 0;
+  for (const Item& item : m_items) {
+    GtkWidget* entry = gtk_menu_item_new_with_label(base::Utf16ToUtf8(item.text).c_str());
+    g_object_set_data(G_OBJECT(entry), "command", GUINT_TO_POINTER(item.id));
+    g_signal_connect(entry, "activate", G_CALLBACK(+[](GtkWidget* w, UINT* out) {
+                       *out = GPOINTER_TO_UINT(g_object_get_data(G_OBJECT(w), "command"));
+                     }),
+                     &chosen);
+    gtk_menu_shell_append(GTK_MENU_SHELL(menu), entry);
+  }
+  gtk_widget_show_all(menu);
+  GMainLoop* loop = g_main_loop_new(nullptr, FALSE);
+  g_signal_connect_swapped(menu, "deactivate", G_CALLBACK(g_main_loop_quit), loop);
+  GdkRectangle at{screen.x, screen.y, 1, 1};
+  gtk_menu_popup_at_rect(GTK_MENU(menu), gdk_get_default_root_window(), &at,
+                         GDK_GRAVITY_NORTH_WEST, GDK_GRAVITY_NORTH_WEST, nullptr);
+  g_main_loop_run(loop);
+  // The chosen item's activation follows the menu's deactivation.
+  while (gtk_events_pending()) gtk_main_iteration();
+  g_main_loop_unref(loop);
+  gtk_widget_destroy(menu);
+  if (chosen && owner) owner->SendMessage(WM_COMMAND, chosen, 0);
+}
+
+bool RegisterHotKey(CWnd* window, int id, UINT modifiers, UINT virtualKey) {
+  GdkDisplay* display = gdk_display_get_default();
+  if (!GDK_IS_X11_DISPLAY(display) || modifiers != 0) return false;
+  Display* x = GDK_DISPLAY_XDISPLAY(display);
+  const KeySym sym = KeySymOf(virtualKey);
+  const KeyCode code = sym == NoSymbol ? 0 : XKeysymToKeycode(x, sym);
+  if (code == 0) return false;
+  Window root = DefaultRootWindow(x);
+  // The key counts whatever the state of Num Lock and Caps Lock.
+  gdk_x11_display_error_trap_push(display);
+  for (unsigned locks : {0u, unsigned(Mod2Mask), unsigned(LockMask), unsigned(Mod2Mask | LockMask)})
+    XGrabKey(x, code, locks, root, True, GrabModeAsync, GrabModeAsync);
+  const bool ok = gdk_x11_display_error_trap_pop(display) == 0;
+  static bool filtering = false;
+  if (!filtering) gdk_window_add_filter(gdk_get_default_root_window(), RootFilter, nullptr);
+  filtering = true;
+  HotKeys().push_back({window, id, code});
+  return ok;
+}
+
+bool AddTrayIcon(CWnd* window, UINT id, UINT callbackMessage, const std::u16string& tip) {
+  static GtkStatusIcon* icon = nullptr;  // one per process, kept to the end
+  if (icon) return true;
+  G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+  icon = gtk_status_icon_new_from_icon_name("applications-games");
+  gtk_status_icon_set_tooltip_text(icon, base::Utf16ToUtf8(tip).c_str());
+  struct Target {
+    CWnd* window;
+    UINT id;
+    UINT message;
+  };
+  auto* target = new Target{window, id, callbackMessage};
+  g_signal_connect(icon, "activate", G_CALLBACK(+[](GtkStatusIcon*, Target* t) {
+                     if (LiveWindows().count(t->window))
+                       t->window->SendMessage(t->message, t->id, WM_LBUTTONUP);
+                   }),
+                   target);
+  g_signal_connect(icon, "popup-menu", G_CALLBACK(+[](GtkStatusIcon*, guint, guint, Target* t) {
+                     if (LiveWindows().count(t->window))
+                       t->window->SendMessage(t->message, t->id, WM_RBUTTONUP);
+                   }),
+                   target);
+  gtk_status_icon_set_visible(icon, TRUE);
+  G_GNUC_END_IGNORE_DEPRECATIONS
+  return true;
+}
+
+}  // namespace framework

@@ -1,0 +1,22 @@
+// The network services the game window uses: a plain HTTP GET read as text lines, and the
+// address of the first network adapter.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace framework {
+
+// GETs `url` and splits the body into lines. False when the page can't be opened (no
+// connection, an HTTP error status, or no answer within `timeoutSeconds`).
+bool HttpGetLines(const std::string& url, int timeoutSeconds, std::vector<std::string>* lines);
+
+// The hardware address of the first non-loopback adapter; false when there is none.
+bool FirstAdapterAddress(std::array<uint8_t, 6>* address);
+
+// Starts the executable at `path` as a new process with no arguments, not waiting for it.
+bool StartProcess(const std::string& path);
+
+}  // namespace framework
