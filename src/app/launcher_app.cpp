@@ -4,9 +4,6 @@
 #include "framework/file_system.h"
 #include "framework/message_box.h"
 
-const char kUpdateBackupName[] = "Launcher_back_up.exe";
-const char kUpdateScriptName[] = "Launcher_update.bat";
-
 namespace {
 
 void ShowStartupFailure(const std::string& text) {
@@ -15,13 +12,6 @@ void ShowStartupFailure(const std::string& text) {
 }
 
 }  // namespace
-
-void RemoveUpdateLeftovers(const std::string& directory) {
-  for (const char* name : {kUpdateBackupName, kUpdateScriptName}) {
-    std::string path = directory + framework::kPathSeparator + name;
-    if (framework::FileExists(path)) framework::RemoveFile(path);
-  }
-}
 
 LauncherApp::LauncherApp() {
   config.SetFailureReporter(ShowStartupFailure);
@@ -49,11 +39,6 @@ bool LauncherApp::InitInstance() {
 bool LauncherApp::LoadConfiguration() {
   return config.OpenArchive() && config.LoadConfigText() && config.ParseSettings() &&
          config.LoadBitmapMember(config::kLauncherImage, &launcherImage);
-}
-
-void LauncherApp::RunWindows(const app::FirstWindow& /*first*/) {
-  // The launcher screen and the game window are not part of this build yet: the run ends
-  // once the first window has been chosen.
 }
 
 int LauncherApp::ExitInstance() {

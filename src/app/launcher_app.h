@@ -13,13 +13,6 @@
 class CGameDialog;
 class CLauncherTranslucentDlg;
 
-// Files that a self-update leaves in the current directory for the next start to delete.
-extern const char kUpdateBackupName[];  // "Launcher_back_up.exe"
-extern const char kUpdateScriptName[];  // "Launcher_update.bat"
-
-// Deletes both leftovers from `directory`; a failed deletion is ignored.
-void RemoveUpdateLeftovers(const std::string& directory);
-
 class LauncherApp : public framework::CWinApp {
  public:
   LauncherApp();
@@ -30,6 +23,7 @@ class LauncherApp : public framework::CWinApp {
   config::ConfigPackage& GetConfig() { return config; }
   CGameDialog* GetGameDialog() const { return gameDialog; }
   void SetGameUrl(const char* text) { gameUrl = text ? text : ""; }
+  void SetGameDialog(CGameDialog* dialog) { gameDialog = dialog; }
 
   uintptr_t gdiplusToken = 0;
   config::ConfigPackage config;
@@ -40,7 +34,9 @@ class LauncherApp : public framework::CWinApp {
 
  private:
   bool LoadConfiguration();
+  // Shows the first window and what follows it (run_windows_*.cpp, per platform).
   void RunWindows(const app::FirstWindow& first);
+  void OpenGameWindow(const std::string& url);
 };
 
 LauncherApp& GetLauncherApp();

@@ -7,3 +7,6 @@ LauncherApp theApp;
 LauncherApp& GetLauncherApp() {
   return theApp;
 }
+
+config::ConfigPackage& GetConfig() { return theApp.GetConfig(); }
+CGameDialog* GetGameDialog() { return theApp.GetGameDialog(); }

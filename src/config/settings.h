@@ -45,6 +45,8 @@ struct GlobalSettings {
   int32_t loginCenterColor = 16777215;
   int32_t minGameWidth = 800;
   int32_t minGameHeight = 600;
+  char ipLookupHost[128] = {};   // host of the IP-echo page; empty: no lookup
+  char bridgeOrigins[256] = {};  // further origins, comma-separated, whose pages may use the bridge
 };
 
 struct LinkEntry {

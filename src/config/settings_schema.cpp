@@ -55,6 +55,8 @@ const std::vector<FieldSpec>& GlobalFields() {
       INT_FIELD(G, loginCenterColor, 16777215),
       INT_FIELD(G, minGameWidth, 800),
       INT_FIELD(G, minGameHeight, 600),
+      TEXT_FIELD(G, ipLookupHost, ""),
+      TEXT_FIELD(G, bridgeOrigins, ""),
   };
   return fields;
 }

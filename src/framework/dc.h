@@ -38,6 +38,8 @@ class CDC {
   // Text in the menu font of the system, with a transparent background.
   COLORREF SetTextColor(COLORREF color);
   void DrawText(const std::u16string& text, const CRect& rect, UINT format);
+  // Text from its top-left corner, unclipped, in the bold UI font when asked.
+  void TextOut(int x, int y, const std::u16string& text, bool bold);
 
  private:
   Surface* surface_;

@@ -213,6 +213,8 @@ CWnd* GetNextDlgGroupItem(CWnd* parent, CWnd* current);
 // The desktop area not taken by panels, in screen coordinates.
 CRect GetWorkArea();
 CSize GetScreenSize();
+// Milliseconds since some fixed moment, wrapping as the Windows tick count does.
+uint32_t GetTickCount();
 
 // A static control showing a picture at its own size.
 class CStatic : public CWnd {

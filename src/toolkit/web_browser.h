@@ -61,6 +61,9 @@ class CWebBrowser : public framework::CWnd {
   bool CallPageFunction(const std::u16string& name, const std::vector<std::u16string>& args,
                         ScriptValue* result);
 
+  // Runs a script in the current document, not waiting for it.
+  void RunScript(const std::string& script);
+
   // The controller's settings take effect (context menu, scroll bars, window.external).
   void ApplyController(CWebUIController* controller);
 
@@ -71,6 +74,9 @@ class CWebBrowser : public framework::CWnd {
   IWebBrowserEvents* m_events = nullptr;
   WebDocument m_document;
 };
+
+// Empties the browser engine's disk and memory caches; waits until done.
+void ClearBrowserCache();
 
 class CWebBrowserEx : public CWebBrowser {
  public:

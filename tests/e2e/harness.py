@@ -153,11 +153,33 @@ class PageServer:
 
     def __init__(self, directory=PAGES):
         self.reports = []
-        reports = self.reports
+        self.calls = queue.Queue()
+        self.lookup_page = "<html>\n<body>your address is [203.0.113.7]</body>\n</html>\n"
+        reports, calls, server = self.reports, self.calls, self
 
         class Handler(http.server.SimpleHTTPRequestHandler):
             def __init__(self, *args, **kwargs):
                 super().__init__(*args, directory=directory, **kwargs)
+
+            def do_GET(self):
+                if self.path.startswith("/next-call"):
+                    try:
+                        body = json.dumps(calls.get(timeout=5))
+                    except queue.Empty:
+                        body = "null"
+                    return self._send(body, "application/json")
+                if self.path.startswith("/ic.asp"):
+                    return self._send(server.lookup_page, "text/html")
+                return super().do_GET()
+
+            def _send(self, body, kind):
+                data = body.encode("utf-8")
+                self.send_response(200)
+                self.send_header("Content-Type", kind)
+                self.send_header("Content-Length", str(len(data)))
+                self.send_header("Cache-Control", "no-store")
+                self.end_headers()
+                self.wfile.write(data)
 
             def do_POST(self):
                 body = self.rfile.read(int(self.headers.get("Content-Length", 0)))
@@ -174,6 +196,21 @@ class PageServer:
 
     def url(self, path):
         return "http://127.0.0.1:%d/%s" % (self.port, path)
+
+    def call(self, *args):
+        """Makes the page call window.external.JsCallClient(*args)."""
+        self.calls.put({"args": list(args)})
+
+    def messages(self):
+        return [r["value"] for r in self.reports if r["what"] == "ClientCallJs"]
+
+    def wait_message(self, expected, timeout=10):
+        deadline = time.time() + timeout
+        while time.time() < deadline:
+            if expected in self.messages():
+                return
+            time.sleep(0.1)
+        raise AssertionError("no ClientCallJs%r in %r" % (expected, self.messages()))
 
     def report(self, what, timeout=15):
         deadline = time.time() + timeout

@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "app/launcher_app.h"
+#include "app/first_window.h"
 #include "base/text.h"
 #include "framework/file_system.h"
 #include "test_support.h"

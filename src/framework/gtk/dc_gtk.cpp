@@ -27,6 +27,27 @@ COLORREF CDC::SetTextColor(COLORREF color) {
   return previous;
 }
 
+void CDC::TextOut(int x, int y, const std::u16string& text, bool bold) {
+  cairo_surface_mark_dirty(surface_->surface);
+  cairo_t* cr = cairo_create(surface_->surface);
+  PangoLayout* layout = pango_cairo_create_layout(cr);
+  gchar* fontName = nullptr;
+  g_object_get(gtk_settings_get_default(), "gtk-font-name", &fontName, nullptr);
+  PangoFontDescription* font = pango_font_description_from_string(fontName ? fontName : "Sans 9");
+  g_free(fontName);
+  if (bold) pango_font_description_set_weight(font, PANGO_WEIGHT_BOLD);
+  pango_layout_set_font_description(layout, font);
+  pango_layout_set_text(layout, base::Utf16ToUtf8(text).c_str(), -1);
+  cairo_set_source_rgb(cr, GetRValue(textColor_) / 255.0, GetGValue(textColor_) / 255.0,
+                       GetBValue(textColor_) / 255.0);
+  cairo_move_to(cr, x, y);
+  pango_cairo_show_layout(cr, layout);
+  pango_font_description_free(font);
+  g_object_unref(layout);
+  cairo_destroy(cr);
+  cairo_surface_flush(surface_->surface);
+}
+
 void CDC::DrawText(const std::u16string& text, const CRect& rect, UINT format) {
   cairo_surface_mark_dirty(surface_->surface);
   cairo_t* cr = cairo_create(surface_->surface);

@@ -93,6 +93,7 @@ gboolean OnConfigure(GtkWidget* widget, GdkEventConfigure* event, CWnd* window) 
     if (proposed.Width() != event->width || proposed.Height() != event->height)
       gtk_window_resize(GTK_WINDOW(widget), proposed.Width(), proposed.Height());
   }
+  if (window->native()) window->native()->frame = {x, y, x + event->width, y + event->height};
   if (x != last->x || y != last->y) window->SendMessage(WM_MOVE, 0, MakeLParam(x, y));
   if (event->width != last->w || event->height != last->h)
     window->SendMessage(WM_SIZE, 0, MakeLParam(event->width, event->height));
@@ -118,7 +119,7 @@ void NativeWindow::CreateTopLevel(CWnd* window, CWnd* parent, UINT style, UINT e
                                   const std::string& caption) {
   InstallEventHook();
   GtkWidget* top = gtk_window_new(GTK_WINDOW_TOPLEVEL);
-  GtkWidget* fixed = gtk_fixed_new();
+  GtkWidget* fixed = gtk_layout_new(nullptr, nullptr);
   gtk_container_add(GTK_CONTAINER(top), fixed);
   window->m_native = new NativeWindow{window, top, fixed, true};
   window->m_parent = parent;  // an owner, not a container: not among its children
@@ -154,6 +155,8 @@ void CWnd::UpdateLayered(const Bitmap& image) {
   if (!m_native || !m_native->topLevel) return;
   ModifyStyleEx(0, WS_EX_LAYERED);
   m_native->layeredImage.reset(new Bitmap(image));
+  const CRect at = GetWindowRect();
+  m_native->frame = {at.left, at.top, at.left + image.width(), at.top + image.height()};
   gtk_widget_set_size_request(m_native->fixed, image.width(), image.height());
   gtk_window_resize(GTK_WINDOW(m_native->widget), image.width(), image.height());
   m_native->SetShape(RegionFromAlpha(image));

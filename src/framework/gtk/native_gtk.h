@@ -18,9 +18,13 @@ namespace framework {
 struct NativeWindow {
   CWnd* owner = nullptr;
   GtkWidget* widget = nullptr;  // GtkWindow, GtkDrawingArea or a hosted widget
-  GtkWidget* fixed = nullptr;   // top-level windows: the client area holding the children
+  GtkWidget* fixed = nullptr;   // top-level windows: the client area (a GtkLayout, which
+                                // doesn't grow the window to its children) holding them
   bool topLevel = false;
   bool canFocus = false;
+  // Top-level windows: the last rectangle asked for or reported, whichever came later, since
+  // the window system applies a move or resize only later.
+  CRect frame;
   std::map<UINT_PTR, guint> timers;
   Region shape;
   bool hasShape = false;

@@ -337,7 +337,7 @@ bool NativeWindow::Host(CWnd* window, CWnd* parent, GtkWidget* widget, const CRe
   window->m_native = new NativeWindow{window, widget};
   RegisterWidget(widget, window);
   gtk_widget_set_size_request(widget, rect.Width(), rect.Height());
-  gtk_fixed_put(GTK_FIXED(parent->native()->Container()), widget, rect.left, rect.top);
+  gtk_layout_put(GTK_LAYOUT(parent->native()->Container()), widget, rect.left, rect.top);
   if (style & WS_VISIBLE) gtk_widget_show(widget);
   parent->native()->UpdateKeyedShape();
   return true;
@@ -370,7 +370,7 @@ bool CWnd::CreateChild(CWnd* parent, const CRect& rect, UINT style, int controlI
   NativeWindow::RegisterWidget(area, this);
   AttachControlSignals(area, this);
   gtk_widget_set_size_request(area, rect.Width(), rect.Height());
-  gtk_fixed_put(GTK_FIXED(parent->native()->Container()), area, rect.left, rect.top);
+  gtk_layout_put(GTK_LAYOUT(parent->native()->Container()), area, rect.left, rect.top);
   g_signal_connect_swapped(area, "realize", G_CALLBACK(+[](NativeWindow* n) { n->ApplyShape(); }),
                            m_native);
   if (style & WS_VISIBLE) gtk_widget_show(area);
@@ -431,6 +431,8 @@ bool CWnd::PostMessage(UINT message, WPARAM wParam, LPARAM lParam) {
 
 CRect CWnd::GetClientRect() const {
   if (!m_native) return {};
+  if (m_native->topLevel && !m_native->frame.IsRectEmpty())
+    return {0, 0, m_native->frame.Width(), m_native->frame.Height()};
   GtkWidget* w = m_native->Container();
   return {0, 0, gtk_widget_get_allocated_width(w), gtk_widget_get_allocated_height(w)};
 }
@@ -438,6 +440,7 @@ CRect CWnd::GetClientRect() const {
 CRect CWnd::GetWindowRect() const {
   if (!m_native) return {};
   if (m_native->topLevel) {
+    if (!m_native->frame.IsRectEmpty()) return m_native->frame;
     int x = 0, y = 0, w = 0, h = 0;
     gtk_window_get_position(GTK_WINDOW(m_native->widget), &x, &y);
     gtk_window_get_size(GTK_WINDOW(m_native->widget), &w, &h);
@@ -474,6 +477,10 @@ void CWnd::SetWindowPos(int x, int y, int cx, int cy, UINT flags) {
   if (!m_native) return;
   if (m_native->topLevel) {
     GtkWindow* window = GTK_WINDOW(m_native->widget);
+    CRect& frame = m_native->frame;
+    if (frame.IsRectEmpty()) frame = GetWindowRect();
+    if (!(flags & SWP_NOMOVE)) frame.OffsetRect(x - frame.left, y - frame.top);
+    if (!(flags & SWP_NOSIZE)) frame = {frame.left, frame.top, frame.left + cx, frame.top + cy};
     if (!(flags & SWP_NOSIZE)) {
       gtk_widget_set_size_request(m_native->Container(), cx, cy);
       gtk_window_resize(window, cx, cy);
@@ -483,7 +490,7 @@ void CWnd::SetWindowPos(int x, int y, int cx, int cy, UINT flags) {
   }
   if (!(flags & SWP_NOSIZE)) gtk_widget_set_size_request(m_native->widget, cx, cy);
   if (!(flags & SWP_NOMOVE))
-    gtk_fixed_move(GTK_FIXED(m_parent->native()->Container()), m_native->widget, x, y);
+    gtk_layout_move(GTK_LAYOUT(m_parent->native()->Container()), m_native->widget, x, y);
   m_parent->native()->UpdateKeyedShape();
 }
 
@@ -692,6 +699,8 @@ void CWnd::SetCursorForHit(int hit) {
   gdk_window_set_cursor(window, cursor);
   if (cursor) g_object_unref(cursor);
 }
+
+uint32_t GetTickCount() { return static_cast<uint32_t>(g_get_monotonic_time() / 1000); }
 
 CSize GetScreenSize() {
   GdkDisplay* display = gdk_display_get_default();

@@ -294,6 +294,30 @@ void CWebBrowser::put_Silent(bool silent) {
   m_impl->silent = silent;
 }
 
+void CWebBrowser::RunScript(const std::string& script) {
+  if (m_impl->view)
+    webkit_web_view_evaluate_javascript(m_impl->view, script.c_str(), -1, nullptr, nullptr,
+                                        nullptr, nullptr, nullptr);
+}
+
+void ClearBrowserCache() {
+  WebKitWebsiteDataManager* data =
+      webkit_web_context_get_website_data_manager(webkit_web_context_get_default());
+  bool done = false;
+  webkit_website_data_manager_clear(
+      data,
+      static_cast<WebKitWebsiteDataTypes>(WEBKIT_WEBSITE_DATA_DISK_CACHE |
+                                          WEBKIT_WEBSITE_DATA_MEMORY_CACHE),
+      0, nullptr,
+      +[](GObject* source, GAsyncResult* result, gpointer flag) {
+        webkit_website_data_manager_clear_finish(WEBKIT_WEBSITE_DATA_MANAGER(source), result,
+                                                 nullptr);
+        *static_cast<bool*>(flag) = true;
+      },
+      &done);
+  while (!done) g_main_context_iteration(nullptr, TRUE);
+}
+
 void CWebBrowser::ApplyController(CWebUIController* controller) {
   m_impl->controller = controller;
   if (m_impl->content) m_impl->InstallUserContent();

@@ -1,0 +1,541 @@
+#include "game/game_dialog.h"
+
+#include "base/text.h"
+#include "config/skin_rules.h"
+#include "framework/file_system.h"
+#include "framework/message_box.h"
+#include "framework/network.h"
+#include "game/bridge_rules.h"
+#include "game/identity.h"
+
+using framework::Bitmap;
+using framework::CPoint;
+using framework::CRect;
+
+namespace {
+
+constexpr UINT kQuestionType = MB_OKCANCEL | MB_DEFBUTTON2 | MB_SYSTEMMODAL | MB_TASKMODAL;
+constexpr int kLookupTimeoutSeconds = 4;
+
+std::u16string Utf8(const char* text) { return base::Utf8ToUtf16(text ? text : ""); }
+
+const config::GlobalSettings& Settings() { return GetConfig().settings; }
+
+}  // namespace
+
+// ---- GameDialogCallback --------------------------------------------------------------------
+
+bool GameDialogCallback::GetIDOfName(const std::u16string& name, int32_t* dispid) {
+  if (name != u"JsCallClient") return false;
+  *dispid = kJsCallClient;
+  return true;
+}
+
+HRESULT GameDialogCallback::Invoke(int32_t dispid, const std::vector<toolkit::ScriptValue>& args) {
+  CGameDialog* dialog = GetGameDialog();
+  if (dispid == kJsCallClient && dialog) dialog->DispatchPageCommand(args);
+  return 0;
+}
+
+bool GameDialogCallback::AcceptsOrigin(const std::string& origin) {
+  CGameDialog* dialog = GetGameDialog();
+  return dialog && game::OriginAllowed(origin, dialog->GameUrl(), Settings().bridgeOrigins);
+}
+
+// ---- set-up and layout ---------------------------------------------------------------------
+
+CGameDialog::CGameDialog(framework::CWnd* parent)
+    : CDialog(kTemplateId, parent), m_pCallback(new GameDialogCallback) {}
+
+CGameDialog::~CGameDialog() {
+  DestroyWindow();
+  m_pBrowser.reset();
+  m_pCallback.reset();
+}
+
+void CGameDialog::SetGameUrl(const char* text) { base::CopyBounded(m_gameUrl, sizeof m_gameUrl, text); }
+
+bool CGameDialog::OnInitDialog() {
+  CDialog::OnInitDialog();
+  const CRect work = framework::GetWorkArea();
+  MoveWindow(work);
+  ModifyStyle(0, WS_MINIMIZEBOX);
+  framework::RegisterHotKey(this, kHotKeyId, 0, VK_HOME);
+  m_minTrackHeight = std::min(Settings().minGameHeight, work.Height());
+  m_minTrackWidth = std::min(Settings().minGameWidth, work.Width());
+  SetWindowText(Utf8(Settings().title));
+
+  Bitmap sheet;
+  if (!GetConfig().LoadImageMember(config::kSkinSheet, &sheet)) return false;
+  std::vector<int> edges(GetConfig().edgeImages.begin(), GetConfig().edgeImages.end());
+  for (int i = 1; i <= 8; ++i) {
+    const config::PieceRect r = config::FramePieceRect(GetConfig().pictures, edges, i);
+    m_framePieces[i - 1] = framework::CutPiece(sheet, r.x, r.y, r.width, r.height);
+    m_frame.w[i - 1] = r.width;
+    m_frame.h[i - 1] = r.height;
+  }
+
+  m_pBrowser.reset(new toolkit::CWebBrowserEx);
+  m_pBrowser->SetEventHandler(this);
+  const CRect browser{m_frame.W(4), m_frame.H(2), work.Width() - m_frame.W(5),
+                      work.Height() - m_frame.H(7)};
+  if (!m_pBrowser->Create(u"", WS_CHILD | WS_VISIBLE | 0x1000, browser, this, kBrowserId))
+    return false;
+  m_pBrowser->Navigate(u"about:blank");
+  m_pBrowser->AttachUIController(false);
+  m_pBrowser->SetExternal(m_pCallback.get());
+  m_pBrowser->Navigate(Utf8(m_gameUrl));
+  m_pBrowser->put_Silent(true);
+  m_gamePage.AttachDocument(m_pBrowser->get_Document());
+
+  if (!CreateSkinButtons(sheet)) return false;
+
+  Bitmap logo;
+  if (!GetConfig().LoadImageMember(config::kLogoImage, &logo)) return false;
+  const int logx = Settings().logx, logy = Settings().logy;
+  m_logo.Create({logx, logy, logx + logo.width(), logy + logo.height()}, this, kLogoId, logo);
+
+  m_titleX = Settings().titlex;
+  m_titleY = Settings().titley;
+  m_titleText = Utf8(Settings().title);
+  m_titleColor = static_cast<COLORREF>(Settings().titleColor);
+  ModifyStyleEx(0, WS_EX_APPWINDOW);
+  m_initialised = true;
+  MaximizeToWorkArea();
+  LayoutChildren();
+  return true;
+}
+
+bool CGameDialog::CreateSkinButtons(const Bitmap& sheet) {
+  const CRect work = framework::GetWorkArea();
+  const auto& entries = GetConfig().gameButtons;
+  for (size_t k = 0; k < entries.size(); ++k) {
+    const config::GameButtonEntry& e = entries[k];
+    const config::PictureEntry* p = config::FindPicture(GetConfig().pictures, e.image);
+    if (p == nullptr) continue;
+    auto button = std::make_unique<toolkit::CxSkinButton>();
+    const CRect rect{work.right + e.x, work.top + e.y, work.right + e.x + p->width,
+                     work.top + e.y + p->height};
+    if (!button->Create(Utf8(e.title), WS_CHILD | WS_VISIBLE, rect, this, kButtonBaseId + e.type))
+      return false;
+    toolkit::BitmapPtr frames[config::kButtonFrameCount];
+    for (int f = 0; f < config::kButtonFrameCount; ++f) {
+      const config::PieceRect r = config::ButtonFrameRect(*p, f);
+      frames[f] = std::make_shared<Bitmap>(framework::CutPiece(sheet, r.x, r.y, r.width, r.height));
+    }
+    button->SetTypeTag(static_cast<uint8_t>(e.type));
+    button->SetSkin(frames[config::kFrameNormal], frames[config::kFramePressed],
+                    frames[config::kFrameHover], nullptr, nullptr, nullptr, 0, 0, 0);
+    if ((e.type == 1 || e.type == 12) && game::IsWebLink(e.url)) button->SetLink(e.url);
+    if (e.tips[0]) button->SetTipText(Utf8(e.tips));
+    button->SetLabelColor(static_cast<COLORREF>(e.color));
+    button->SetIndex(static_cast<int32_t>(k));
+    if (e.type == 13) button->ShowWindow(SW_HIDE);
+    m_skinButtons.push_back(std::move(button));
+  }
+  return true;
+}
+
+void CGameDialog::LayoutChildren() {
+  const CRect window = GetWindowRect();
+  for (const auto& button : m_skinButtons) {
+    const config::GameButtonEntry& e = GetConfig().gameButtons[button->GetIndex()];
+    const config::PictureEntry* p = config::FindPicture(GetConfig().pictures, e.image);
+    const CRect r = game::ButtonRect(window.Width(), e.x, e.y, p->width, p->height, m_frame.W(5),
+                                     m_maximized);
+    button->SetWindowPos(r.left, r.top, r.Width(), r.Height(), SWP_NOZORDER);
+  }
+  if (m_pBrowser && m_pBrowser->IsWindow()) {
+    const CRect r = game::BrowserRect(m_frame, window.Width(), window.Height(), m_maximized);
+    if (r.Height() > 0) m_pBrowser->MoveWindow(r);
+  }
+  Invalidate();
+}
+
+// Every completed document, frames included, styles the top-level document again.
+void CGameDialog::DocumentComplete(toolkit::CWebBrowser* browser, const std::u16string&) {
+  browser->RunScript(
+      "(function () { var b = document.body; if (!b) return;"
+      " b.setAttribute('scroll', 'no'); b.bgColor = 'black';"
+      " b.style.overflow = 'hidden'; b.style.border = 'none';"
+      " b.style.backgroundColor = 'black'; })();");
+}
+
+// ---- frame ---------------------------------------------------------------------------------
+
+void CGameDialog::OnPaint(framework::CDC& dc) {
+  if (m_fullScreen) return;
+  const CRect client = GetClientRect();
+  for (const game::PiecePlacement& place :
+       game::FramePlacements(m_frame, client.Width(), client.Height(), m_maximized)) {
+    const Bitmap& piece = m_framePieces[place.piece - 1];
+    dc.StretchBitmap(place.rect.left, place.rect.top, place.rect.Width(), place.rect.Height(),
+                     piece, 0, 0, piece.width(), piece.height(), framework::SRCCOPY);
+  }
+  for (const auto& button : m_skinButtons) button->Invalidate();
+  dc.SetTextColor(m_titleColor);
+  dc.TextOut(m_titleX, m_titleY, m_titleText, true);
+}
+
+void CGameDialog::OnMouseMove(WPARAM flags, CPoint point) {
+  if (flags == MK_LBUTTON && !m_maximized && !m_fullScreen && point.y < m_frame.H(2) &&
+      !(point == m_lastMouse)) {
+    CRect r = GetWindowRect();
+    r.OffsetRect(point.x - m_lastMouse.x, point.y - m_lastMouse.y);
+    MoveWindow(r);
+    return;
+  }
+  m_lastMouse = point;
+}
+
+void CGameDialog::MaximizeToWorkArea() {
+  if (m_restoreRectValid && !m_maximized) m_restoreRect = GetWindowRect();
+  m_maximized = true;
+  const CRect work = framework::GetWorkArea();
+  if (auto* restore = FindButtonByType(10)) restore->ShowWindow(SW_SHOW);
+  if (auto* maximize = FindButtonByType(6)) maximize->ShowWindow(SW_HIDE);
+  MoveWindow(work);
+  ShowWindow(SW_SHOW);
+  LayoutChildren();
+}
+
+void CGameDialog::RestoreNormalSize() {
+  m_maximized = false;
+  if (!m_restoreRectValid) {
+    const CRect work = framework::GetWorkArea();
+    m_restoreRect = game::FirstRestoreRect(work.Width(), work.Height(), Settings().minGameWidth,
+                                           Settings().minGameHeight);
+    m_restoreRectValid = true;
+  }
+  if (auto* restore = FindButtonByType(10)) restore->ShowWindow(SW_HIDE);
+  if (auto* maximize = FindButtonByType(6)) maximize->ShowWindow(SW_SHOW);
+  MoveWindow(m_restoreRect);
+  LayoutChildren();
+}
+
+void CGameDialog::EnterFullScreen() {
+  m_placementBeforeFullScreen = GetWindowRect();
+  if (!m_maximized) m_restoreRect = m_placementBeforeFullScreen;
+  const framework::CSize screen = framework::GetScreenSize();
+  m_fullScreenRect = {0, 0, screen.cx, screen.cy};
+  ShowSkinButtons(false);
+  m_logo.ShowWindow(SW_HIDE);
+  if (m_pBrowser && m_pBrowser->IsWindow()) m_pBrowser->MoveWindow(m_fullScreenRect);
+  m_fullScreen = true;
+  MoveWindow(m_fullScreenRect);
+  Invalidate();
+}
+
+void CGameDialog::LeaveFullScreen() {
+  ShowSkinButtons(true);
+  m_logo.ShowWindow(SW_SHOW);
+  m_fullScreen = false;
+  MoveWindow(m_placementBeforeFullScreen);
+  if (m_maximized)
+    MaximizeToWorkArea();
+  else
+    RestoreNormalSize();
+}
+
+void CGameDialog::ToggleFullScreen() {
+  if (m_fullScreen)
+    LeaveFullScreen();
+  else
+    EnterFullScreen();
+}
+
+void CGameDialog::ShowSkinButtons(bool show) {
+  for (const auto& button : m_skinButtons) button->ShowWindow(show ? SW_SHOW : SW_HIDE);
+}
+
+// ---- commands ------------------------------------------------------------------------------
+
+toolkit::CxSkinButton* CGameDialog::FindButtonByType(int type) const {
+  for (const auto& button : m_skinButtons)
+    if (static_cast<int>(button->GetTypeTag()) == type) return button.get();
+  return nullptr;
+}
+
+bool CGameDialog::AskToClose() {
+  const std::string caption = game::CloseCaption(Settings().initname, framework::ModulePath());
+  return framework::ShowMessageBox(this, Utf8(Settings().closeMsg), base::AnsiToUtf16(caption),
+                                   kQuestionType) == IDOK;
+}
+
+void CGameDialog::OnCancel() {
+  if (AskToClose()) EndWithOk();
+}
+
+void CGameDialog::OnOK() { OnCancel(); }
+
+void CGameDialog::ConfirmRestart() {
+  if (!AskToClose()) return;
+  StartNewInstance();
+  EndWithOk();
+}
+
+void CGameDialog::StartNewInstance() { framework::StartProcess(framework::ModulePath()); }
+
+void CGameDialog::ConfirmAndClearCache() {
+  const char16_t* message = base::WidenText(Settings().clearFlashMsg, true);
+  if (message == nullptr) return;
+  const std::u16string text = message;
+  if (framework::ShowMessageBox(this, text, Utf8(Settings().clearFlashTitle), kQuestionType) ==
+      IDOK)
+    toolkit::ClearBrowserCache();
+}
+
+void CGameDialog::ShowSettingsMenu() {
+  toolkit::CxSkinButton* button = FindButtonByType(11);
+  const CRect r = button ? button->GetWindowRect() : GetWindowRect();
+  framework::CMenu menu;
+  for (const config::MenuEntry& m : GetConfig().menus) {
+    std::u16string text = Utf8(m.title);
+    if (m.type == 4) text += Utf8(Settings().version);
+    menu.AppendMenu(kMenuBaseId + m.type, text);
+  }
+  menu.TrackPopupMenu({r.left, r.bottom + 1}, this);
+}
+
+void CGameDialog::HideToTray() {
+  framework::AddTrayIcon(this, kTrayIconId, kTrayMessage,
+                         Utf8(Settings().notityTitle).substr(0, 127));
+  ShowWindow(SW_HIDE);
+  m_hiddenToTray = true;
+}
+
+void CGameDialog::ShowWindowAgain() {
+  m_hiddenToTray = false;
+  ShowWindow(SW_SHOW);
+}
+
+void CGameDialog::OnTrayNotify(WPARAM id, LPARAM mouseMessage) {
+  if (id != kTrayIconId) return;
+  if (mouseMessage == WM_LBUTTONUP || mouseMessage == WM_LBUTTONDBLCLK) {
+    if (m_hiddenToTray) {
+      ShowWindowAgain();
+    } else {
+      m_hiddenToTray = true;
+      ShowWindow(SW_HIDE);
+    }
+  } else if (mouseMessage == WM_RBUTTONUP) {
+    framework::CMenu menu;
+    menu.AppendMenu(IDCANCEL, Utf8(Settings().notifyCloseTitle));
+    menu.TrackPopupMenu(GetCursorPos(), this);
+  }
+}
+
+void CGameDialog::OnSysCommand(WPARAM id) {
+  if (id != SC_RESTORE) return;
+  m_flashAllowed = false;
+  m_hiddenToTray = false;
+  KillTimer(kFlashTimer);
+  FlashWindow(false);
+}
+
+bool CGameDialog::OnCommand(WPARAM wParam, LPARAM) {
+  switch (wParam & 0xFFFF) {
+    case kMenuBaseId + 1:
+      ConfirmRestart();
+      return true;
+    case kMenuBaseId + 2:
+      ConfirmAndClearCache();
+      return true;
+    case kMenuBaseId + 3:
+      ToggleFullScreen();
+      return true;
+    case kButtonBaseId + 5:
+      OnCancel();
+      return true;
+    case kButtonBaseId + 6:
+      MaximizeToWorkArea();
+      return true;
+    case kButtonBaseId + 7:
+      ShowWindow(SW_MINIMIZE);
+      return true;
+    case kButtonBaseId + 8:
+      HideToTray();
+      return true;
+    case kButtonBaseId + 10:
+      RestoreNormalSize();
+      return true;
+    case kButtonBaseId + 11:
+      ShowSettingsMenu();
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool CGameDialog::PreTranslateMessage(framework::MSG* msg) {
+  switch (msg->message) {
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
+    case WM_KEYUP:
+    case WM_SYSKEYUP: {
+      const game::KeyOutcome outcome = game::FilterKey(
+          msg->message, static_cast<unsigned>(msg->wParam), m_keysToPage,
+          framework::GetTickCount(), &m_lastKeyTick);
+      if (outcome.toggleFullScreen) ToggleFullScreen();
+      if (outcome.functionKey >= 0) NotifyPage(game::kFunctionKey, std::to_string(outcome.functionKey));
+      return outcome.kind == game::KeyOutcome::kHandled;
+    }
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONUP:
+      if (msg->pt.y >= 0)
+        NotifyPage(msg->message == WM_RBUTTONDOWN ? game::kRightDown : game::kRightUp,
+                   std::to_string(msg->pt.x) + "," + std::to_string(msg->pt.y));
+      return true;
+    case WM_LBUTTONDBLCLK: {
+      if (m_fullScreen) return false;
+      const CRect placement = GetWindowRect();
+      if (msg->pt.y > placement.top && msg->pt.y < placement.top + m_frame.H(2)) {
+        if (m_maximized)
+          RestoreNormalSize();
+        else
+          MaximizeToWorkArea();
+        return true;
+      }
+      return false;
+    }
+    default:
+      return false;
+  }
+}
+
+LRESULT CGameDialog::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_PAINT:
+      OnPaint(*reinterpret_cast<framework::CDC*>(wParam));
+      return 0;
+    case WM_ERASEBKGND:
+      return TRUE;
+    case WM_MOUSEMOVE:
+      OnMouseMove(wParam, {LowWordSigned(lParam), HighWordSigned(lParam)});
+      return 0;
+    case WM_NCHITTEST:
+      return game::HitTest(m_frame, GetWindowRect(),
+                           {LowWordSigned(lParam), HighWordSigned(lParam)},
+                           m_maximized, m_fullScreen);
+    case WM_NCLBUTTONDOWN:
+      if (const unsigned command = game::SizingCommand(static_cast<int>(wParam)))
+        SendMessage(WM_SYSCOMMAND, command, lParam);
+      return 0;
+    case WM_SETCURSOR:
+      SetCursorForHit(LowWordSigned(lParam));
+      return TRUE;
+    case WM_SIZING:
+      game::ClampSizing(reinterpret_cast<CRect*>(lParam), m_minTrackWidth, m_minTrackHeight);
+      return TRUE;
+    case WM_SIZE:
+      if (m_initialised && !m_fullScreen) LayoutChildren();
+      return 0;
+    case WM_HOTKEY:
+      if (wParam != static_cast<WPARAM>(kHotKeyId)) break;
+      if (m_hiddenToTray)
+        ShowWindowAgain();
+      else
+        HideToTray();
+      return 0;
+    case WM_SYSCOMMAND:
+      OnSysCommand(wParam & 0xFFF0);
+      break;
+    case WM_TIMER:
+      if (wParam == kFlashTimer) FlashWindow(true);
+      return 0;
+    case WM_ACTIVATE:
+      // The page may ask for attention only while the player is elsewhere.
+      m_flashAllowed = wParam == WA_INACTIVE;
+      return 0;
+    case WM_HELP:
+      return TRUE;
+    case kTrayMessage:
+      OnTrayNotify(wParam, lParam);
+      return 0;
+    default:
+      break;
+  }
+  return CDialog::WindowProc(message, wParam, lParam);
+}
+
+// ---- the bridge ----------------------------------------------------------------------------
+
+void CGameDialog::SetButtonLink(int type, const std::u16string& url, bool show) {
+  const std::string link = base::Utf16ToAnsi(url);
+  if (link.size() + 1 > 256 || !game::IsWebLink(link)) return;
+  toolkit::CxSkinButton* button = FindButtonByType(type);
+  if (button == nullptr) return;
+  button->SetLink(link.c_str());
+  if (show) button->ShowWindow(SW_SHOWNORMAL);
+}
+
+void CGameDialog::DispatchPageCommand(const std::vector<toolkit::ScriptValue>& args) {
+  if (args.empty()) return;
+  std::u16string text;
+  int32_t value = 0;
+  switch (game::CommandCode(args)) {
+    case 1:
+      EndWithOk();
+      break;
+    case 2:
+      StartNewInstance();
+      EndWithOk();
+      break;
+    case 3:
+      m_keysToPage = true;
+      break;
+    case 4:
+      if (game::ParameterText(args, &text)) SetButtonLink(12, text, false);
+      break;
+    case 6:
+      if (!game::ParameterText(args, &text)) break;
+      m_titleText = Utf8(Settings().title) + u"-" + text;
+      LayoutChildren();
+      if (m_pBrowser) m_pBrowser->Invalidate();
+      break;
+    case 7:
+      ReportMachineIdentity();
+      break;
+    case 8:
+      if (game::ParameterText(args, &text)) SetButtonLink(13, text, true);
+      break;
+    case 9:
+      if (m_flashAllowed) SetTimer(kFlashTimer, 1000);
+      break;
+    case 10:
+      if (!game::ParameterInt(args, &value)) break;
+      if (value == 1) {
+        StartNewInstance();
+        EndWithOk();
+      } else if (value == 3) {
+        EndWithOk();
+      } else if (value == 4 && m_fullScreen) {
+        LeaveFullScreen();
+      } else if (value == 5 && !m_fullScreen) {
+        EnterFullScreen();
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+void CGameDialog::NotifyPage(int code, const std::string& body) {
+  std::string text = game::PageMessage(code, body);
+  m_gamePage.CallScriptFunction("ClientCallJs", nullptr, &text[0]);
+}
+
+void CGameDialog::ReportMachineIdentity() {
+  std::array<uint8_t, 6> adapter{};
+  framework::FirstAdapterAddress(&adapter);
+  std::string address = "127.0.0.1";
+  std::vector<std::string> lines;
+  std::string found;
+  const std::string host = Settings().ipLookupHost;
+  if (!host.empty() &&
+      framework::HttpGetLines("http://" + host + "/ic.asp", kLookupTimeoutSeconds, &lines) &&
+      game::ExtractBracketedAddress(lines, &found))
+    address = found;
+  NotifyPage(game::kIdentity,
+             game::IdentityRecord(game::FormatAdapterAddress(adapter), address, Settings().from));
+}

@@ -1,0 +1,114 @@
+// The game window: a captionless window with a frame drawn from the skin, title-bar buttons,
+// a logo and the game page, talking to the page through the script bridge.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "config/config_package.h"
+#include "framework/window.h"
+#include "game/frame_rules.h"
+#include "toolkit/skin_button.h"
+#include "toolkit/web_browser.h"
+#include "toolkit/web_page.h"
+
+class CGameDialog;
+
+// Provided by the application object.
+config::ConfigPackage& GetConfig();
+CGameDialog* GetGameDialog();
+
+// The page's window.external: one method, JsCallClient.
+class GameDialogCallback : public toolkit::IExternal {
+ public:
+  static constexpr int32_t kJsCallClient = 100;
+  bool GetIDOfName(const std::u16string& name, int32_t* dispid) override;
+  HRESULT Invoke(int32_t dispid, const std::vector<toolkit::ScriptValue>& args) override;
+  bool AcceptsOrigin(const std::string& origin) override;
+};
+
+class CGameDialog : public framework::CDialog, public toolkit::IWebBrowserEvents {
+ public:
+  static constexpr int kTemplateId = 107;
+  static constexpr int kBrowserId = 170;
+  static constexpr int kButtonBaseId = 180;
+  static constexpr int kLogoId = 300;
+  static constexpr int kHotKeyId = 21792;
+  static constexpr UINT kTrayMessage = WM_USER + 1001;
+  static constexpr UINT kTrayIconId = 128;
+  static constexpr UINT_PTR kFlashTimer = 102;
+  static constexpr int kMenuBaseId = 2034;
+
+  explicit CGameDialog(framework::CWnd* parent);
+  ~CGameDialog() override;
+
+  void SetGameUrl(const char* text);
+  const char* GameUrl() const { return m_gameUrl; }
+
+  bool OnInitDialog() override;
+  bool OnCommand(WPARAM wParam, LPARAM lParam) override;
+  bool PreTranslateMessage(framework::MSG* msg) override;
+  void OnOK() override;
+  void OnCancel() override;
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+  void LayoutChildren();
+  void DocumentComplete(toolkit::CWebBrowser* browser, const std::u16string& url) override;
+
+  void MaximizeToWorkArea();
+  void RestoreNormalSize();
+  void EnterFullScreen();
+  void LeaveFullScreen();
+  void ToggleFullScreen();
+
+  void ConfirmRestart();
+  void StartNewInstance();
+  void HideToTray();
+  void ShowSettingsMenu();
+  toolkit::CxSkinButton* FindButtonByType(int type) const;
+  void ConfirmAndClearCache();
+
+  void DispatchPageCommand(const std::vector<toolkit::ScriptValue>& args);
+  void NotifyPage(int code, const std::string& body);
+  void ReportMachineIdentity();
+
+ private:
+  bool AskToClose();
+  void EndWithOk() { CDialog::OnOK(); }
+  void OnPaint(framework::CDC& dc);
+  void OnMouseMove(WPARAM flags, framework::CPoint point);
+  void OnTrayNotify(WPARAM id, LPARAM mouseMessage);
+  void OnSysCommand(WPARAM id);
+  void SetButtonLink(int type, const std::u16string& url, bool show);
+  void ShowSkinButtons(bool show);
+  void ShowWindowAgain();
+  bool CreateSkinButtons(const framework::Bitmap& sheet);
+
+  std::unique_ptr<toolkit::CWebBrowserEx> m_pBrowser;
+  char m_gameUrl[256] = {};
+  std::array<framework::Bitmap, 8> m_framePieces;
+  game::FrameMetrics m_frame;
+  framework::CStatic m_logo;
+  std::vector<std::unique_ptr<toolkit::CxSkinButton>> m_skinButtons;
+  std::unique_ptr<GameDialogCallback> m_pCallback;
+  bool m_keysToPage = false;
+  std::u16string m_titleText;
+  int m_titleX = 0, m_titleY = 0;
+  COLORREF m_titleColor = 0;
+  bool m_fullScreen = false;
+  bool m_maximized = false;
+  framework::CRect m_fullScreenRect;
+  framework::CRect m_placementBeforeFullScreen;
+  framework::CRect m_restoreRect;
+  bool m_restoreRectValid = false;
+  int m_minTrackWidth = 0, m_minTrackHeight = 0;
+  bool m_initialised = false;
+  toolkit::CWebPage m_gamePage;
+  bool m_flashAllowed = false;
+  bool m_hiddenToTray = false;
+  uint32_t m_lastKeyTick = 0;
+  framework::CPoint m_lastMouse;
+};
