@@ -8,5 +8,9 @@ LauncherApp& GetLauncherApp() {
   return theApp;
 }
 
-config::ConfigPackage& GetConfig() { return theApp.GetConfig(); }
-CGameDialog* GetGameDialog() { return theApp.GetGameDialog(); }
+config::ConfigPackage& GetConfig() {
+  return theApp.GetConfig();
+}
+CGameDialog* GetGameDialog() {
+  return theApp.GetGameDialog();
+}

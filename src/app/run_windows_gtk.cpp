@@ -2,7 +2,6 @@
 #include "app/launcher_app.h"
 #include "game/game_dialog.h"
 
-
 void LauncherApp::RunWindows(const app::FirstWindow& first) {
   if (first.kind == app::FirstWindow::kGame) OpenGameWindow(first.gameUrl);
   // The launcher screen comes with its own change; until then the run ends here.

@@ -17,9 +17,13 @@ namespace {
 constexpr UINT kQuestionType = MB_OKCANCEL | MB_DEFBUTTON2 | MB_SYSTEMMODAL | MB_TASKMODAL;
 constexpr int kLookupTimeoutSeconds = 4;
 
-std::u16string Utf8(const char* text) { return base::Utf8ToUtf16(text ? text : ""); }
+std::u16string Utf8(const char* text) {
+  return base::Utf8ToUtf16(text ? text : "");
+}
 
-const config::GlobalSettings& Settings() { return GetConfig().settings; }
+const config::GlobalSettings& Settings() {
+  return GetConfig().settings;
+}
 
 }  // namespace
 
@@ -53,7 +57,9 @@ CGameDialog::~CGameDialog() {
   m_pCallback.reset();
 }
 
-void CGameDialog::SetGameUrl(const char* text) { base::CopyBounded(m_gameUrl, sizeof m_gameUrl, text); }
+void CGameDialog::SetGameUrl(const char* text) {
+  base::CopyBounded(m_gameUrl, sizeof m_gameUrl, text);
+}
 
 bool CGameDialog::OnInitDialog() {
   CDialog::OnInitDialog();
@@ -141,8 +147,8 @@ void CGameDialog::LayoutChildren() {
   for (const auto& button : m_skinButtons) {
     const config::GameButtonEntry& e = GetConfig().gameButtons[button->GetIndex()];
     const config::PictureEntry* p = config::FindPicture(GetConfig().pictures, e.image);
-    const CRect r = game::ButtonRect(window.Width(), e.x, e.y, p->width, p->height, m_frame.W(5),
-                                     m_maximized);
+    const CRect r =
+        game::ButtonRect(window.Width(), e.x, e.y, p->width, p->height, m_frame.W(5), m_maximized);
     button->SetWindowPos(r.left, r.top, r.Width(), r.Height(), SWP_NOZORDER);
   }
   if (m_pBrowser && m_pBrowser->IsWindow()) {
@@ -266,7 +272,9 @@ void CGameDialog::OnCancel() {
   if (AskToClose()) EndWithOk();
 }
 
-void CGameDialog::OnOK() { OnCancel(); }
+void CGameDialog::OnOK() {
+  OnCancel();
+}
 
 void CGameDialog::ConfirmRestart() {
   if (!AskToClose()) return;
@@ -274,7 +282,9 @@ void CGameDialog::ConfirmRestart() {
   EndWithOk();
 }
 
-void CGameDialog::StartNewInstance() { framework::StartProcess(framework::ModulePath()); }
+void CGameDialog::StartNewInstance() {
+  framework::StartProcess(framework::ModulePath());
+}
 
 void CGameDialog::ConfirmAndClearCache() {
   const char16_t* message = base::WidenText(Settings().clearFlashMsg, true);
@@ -373,11 +383,12 @@ bool CGameDialog::PreTranslateMessage(framework::MSG* msg) {
     case WM_SYSKEYDOWN:
     case WM_KEYUP:
     case WM_SYSKEYUP: {
-      const game::KeyOutcome outcome = game::FilterKey(
-          msg->message, static_cast<unsigned>(msg->wParam), m_keysToPage,
-          framework::GetTickCount(), &m_lastKeyTick);
+      const game::KeyOutcome outcome =
+          game::FilterKey(msg->message, static_cast<unsigned>(msg->wParam), m_keysToPage,
+                          framework::GetTickCount(), &m_lastKeyTick);
       if (outcome.toggleFullScreen) ToggleFullScreen();
-      if (outcome.functionKey >= 0) NotifyPage(game::kFunctionKey, std::to_string(outcome.functionKey));
+      if (outcome.functionKey >= 0)
+        NotifyPage(game::kFunctionKey, std::to_string(outcome.functionKey));
       return outcome.kind == game::KeyOutcome::kHandled;
     }
     case WM_RBUTTONDOWN:
@@ -415,8 +426,8 @@ LRESULT CGameDialog::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_NCHITTEST:
       return game::HitTest(m_frame, GetWindowRect(),
-                           {LowWordSigned(lParam), HighWordSigned(lParam)},
-                           m_maximized, m_fullScreen);
+                           {LowWordSigned(lParam), HighWordSigned(lParam)}, m_maximized,
+                           m_fullScreen);
     case WM_NCLBUTTONDOWN:
       if (const unsigned command = game::SizingCommand(static_cast<int>(wParam)))
         SendMessage(WM_SYSCOMMAND, command, lParam);

@@ -17,7 +17,7 @@ SCREEN = (1280, 800)
 def brand_text(url, lookup_host):
     text = open(os.path.join(harness.DEMO_CONFIG, "cg.txt"), encoding="utf-8").read()
     text = re.sub(r"(?m)^firstUrl=.*$", "firstUrl=" + url, text)
-    return text.replace("[global]", "[global]\nipLookupHost=%s" % lookup_host, 1)
+    return re.sub(r"(?m)^ipLookupHost=.*$", "ipLookupHost=" + lookup_host, text)
 
 
 @pytest.fixture
@@ -127,7 +127,7 @@ def test_identity_from_the_lookup_page(game):
     assert source == "demo"
 
 
-def test_identity_with_a_dead_lookup_host(game):
+def test_identity_without_an_address_on_the_lookup_page(game):
     _, server = game
     server.lookup_page = "no brackets here\n"
     server.call("7")
@@ -135,6 +135,25 @@ def test_identity_with_a_dead_lookup_host(game):
     while time.time() < deadline and not server.messages():
         time.sleep(0.1)
     assert server.messages()[-1][1].split(",")[1] == "127.0.0.1"
+
+
+def test_identity_with_a_dead_lookup_host(display, tmp_path):
+    server = harness.PageServer()
+    config = harness.copy_config(str(tmp_path / "config"), replace={
+        "cg.txt": brand_text(server.url("game.html"), "127.0.0.1:%d" % harness.free_port())})
+    client_path = str(tmp_path / "client")
+    assert harness.pack(config, client_path).returncode == 0
+    client = harness.Client(client_path)
+    try:
+        server.report("external", timeout=20)
+        server.call("7")
+        deadline = time.time() + 15
+        while time.time() < deadline and not server.messages():
+            time.sleep(0.1)
+        assert server.messages()[-1][1].split(",")[1] == "127.0.0.1"
+    finally:
+        client.kill()
+        server.close()
 
 
 def test_function_keys_reach_the_page_after_command_3(game):
@@ -182,3 +201,150 @@ def test_close_button_asks_with_cancel_preselected(game):
     time.sleep(0.8)
     assert client.wait(1.0) is None
     assert window_geometry() == (0, 0) + SCREEN
+
+
+def restore_by_double_click():
+    harness.pointer(("move", 400, 10), ("click", "--repeat", "2", "--delay", "80", "1"))
+    x, y = (SCREEN[0] - MIN_W) // 2, (SCREEN[1] - MIN_H) // 2
+    wait_geometry((x, y, MIN_W, MIN_H))
+    return x, y
+
+
+def test_maximise_after_a_move_then_restore_returns_to_the_moved_place(game):
+    x, y = restore_by_double_click()
+    # Drag by the title bar, away from the buttons and the logo.
+    harness.pointer(("move", x + 400, y + 10), ("mousedown", "1"), ("move", x + 420, y + 25),
+                    ("move", x + 450, y + 40), ("mouseup", "1"))
+    time.sleep(0.5)
+    moved = window_geometry()
+    assert moved[:2] != (x, y) and moved[2:] == (MIN_W, MIN_H)
+    harness.pointer(("move", moved[0] + 400, moved[1] + 10),
+                    ("click", "--repeat", "2", "--delay", "80", "1"))
+    wait_geometry((0, 0) + SCREEN)
+    harness.pointer(("move", 400, 10), ("click", "--repeat", "2", "--delay", "80", "1"))
+    wait_geometry(moved)
+
+
+def sheet_pixel(x, y):
+    data = subprocess.run(["convert", os.path.join(harness.DEMO_CONFIG, "style.png"), "-crop",
+                           "1x1+%d+%d" % (x, y), "-depth", "8", "rgb:-"],
+                          capture_output=True, check=True).stdout
+    return tuple(data)
+
+
+def test_normal_frame_shows_the_eight_pieces(game):
+    x, y = restore_by_double_click()
+    time.sleep(0.5)
+    w, h = MIN_W, MIN_H
+    # (screen point, sheet point) pairs: corners at their own size, edges stretched.
+    checks = [
+        ((x + 2, y + 2), (2, 2)),                 # 1 top-left: sheet (0, 0)
+        ((x + w - 3, y + 2), (76 + 5, 2)),        # 3 top-right: sheet (76, 0), 8 wide
+        ((x + 1, y + h // 2), (86 + 1, 8)),       # 4 left edge
+        ((x + w - 2, y + h // 2), (92 + 2, 8)),   # 5 right edge
+        ((x + 1, y + h - 2), (98 + 1, 2)),        # 6 bottom-left
+        ((x + w - 2, y + h - 2), (174 + 6, 2)),   # 8 bottom-right
+        ((x + w // 2, y + h - 2), (108 + 32, 2)), # 7 bottom edge
+    ]
+    for screen, sheet in checks:
+        shown, expected = harness.pixel(*screen), sheet_pixel(*sheet)
+        assert all(abs(a - b) <= 3 for a, b in zip(shown, expected)), (screen, shown, expected)
+
+
+def test_top_edge_moves_instead_of_sizing(game):
+    x, y = restore_by_double_click()
+    harness.pointer(("move", x + 500, y + 1), ("mousedown", "1"), ("move", x + 500, y + 21),
+                    ("move", x + 500, y + 41), ("mouseup", "1"))
+    time.sleep(0.5)
+    gx, gy, gw, gh = window_geometry()
+    assert (gw, gh) == (MIN_W, MIN_H) and gy > y
+
+
+def test_f8_twice_from_the_normal_state(game):
+    x, y = restore_by_double_click()
+    harness.pointer(("move", x + 500, y + 300))  # keys go to the window under the pointer
+    subprocess.run(["xdotool", "key", "F8"])
+    wait_geometry((0, 0) + SCREEN)
+    subprocess.run(["xdotool", "key", "F8"])
+    wait_geometry((x, y, MIN_W, MIN_H))
+
+
+def title_strip():
+    return harness.screen_pixels(30, 0, 500, TITLE_BAR)
+
+
+def test_title_command_keeps_only_the_last_suffix(game):
+    _, server = game
+    server.call("6", "AAAA")
+    time.sleep(0.8)
+    first = title_strip()
+    server.call("6", "BB")
+    time.sleep(0.8)
+    second = title_strip()
+    server.call("6", "AAAA")
+    time.sleep(0.8)
+    assert first != second
+    assert title_strip() == first
+
+
+def test_command_8_shows_the_hidden_button_with_its_link(display, tmp_path):
+    server = harness.PageServer()
+    opened = str(tmp_path / "opened.txt")
+    open(opened, "w").close()
+    config = harness.copy_config(str(tmp_path / "config"), replace={
+        "cg.txt": brand_text(server.url("game.html"), "")})
+    client_path = str(tmp_path / "client")
+    assert harness.pack(config, client_path).returncode == 0
+    env = dict(os.environ, BROWSER=harness.RECORD_OPEN, RECORD_OPEN_FILE=opened)
+    client = subprocess.Popen([client_path], cwd=str(tmp_path), env=env)
+    try:
+        server.report("external", timeout=20)
+        time.sleep(0.5)
+        # The demo's type 13 button stands at x -318: 962 .. 1022, y 4 .. 28.
+        before = harness.pixel(990, 16)
+        server.call("8", "http://127.0.0.1:9/event")
+        time.sleep(0.8)
+        assert harness.pixel(990, 16) != before
+        harness.pointer(("move", 990, 16), ("click", "1"))
+        deadline = time.time() + 10
+        while time.time() < deadline and not open(opened).read():
+            time.sleep(0.2)
+        assert open(opened).read().splitlines() == ["http://127.0.0.1:9/event"]
+        server.call("8", "file:///etc/passwd")  # only web links are taken
+        time.sleep(0.5)
+        harness.pointer(("click", "1"))
+        time.sleep(1.5)
+        assert open(opened).read().splitlines() == ["http://127.0.0.1:9/event"] * 2
+    finally:
+        client.kill()
+        client.wait()
+        server.close()
+
+
+def test_held_function_key_repeats_at_most_every_200_ms(game):
+    _, server = game
+    server.call("3")
+    time.sleep(0.5)
+    subprocess.run(["xdotool", "keydown", "F5"])
+    time.sleep(1.5)
+    subprocess.run(["xdotool", "keyup", "F5"])
+    time.sleep(1.0)
+    count = server.messages().count(["6", "4"])
+    assert 1 <= count <= 9
+
+
+def test_pages_and_frames_of_other_origins_get_nothing(game):
+    client, server = game
+    other = harness.PageServer()
+    try:
+        frame = "var f = document.createElement('iframe'); f.src = '%s'; document.body.appendChild(f); 1"
+        server.calls.put({"eval": frame % other.url("foreign.html")})
+        assert other.report("foreign-called") is True
+        assert client.wait(1.5) is None
+        server.calls.put({"eval": "location.href = '%s'; 1" % other.url("foreign.html")})
+        deadline = time.time() + 15
+        while time.time() < deadline and len([r for r in other.reports if r["what"] == "foreign-called"]) < 2:
+            time.sleep(0.1)
+        assert client.wait(1.5) is None
+    finally:
+        other.close()

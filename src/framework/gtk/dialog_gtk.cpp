@@ -134,7 +134,8 @@ void NativeWindow::CreateTopLevel(CWnd* window, CWnd* parent, UINT style, UINT e
   gtk_widget_set_app_paintable(top, TRUE);
   gtk_window_set_decorated(GTK_WINDOW(top), (style & WS_CAPTION) == WS_CAPTION);
   gtk_window_set_title(GTK_WINDOW(top), caption.c_str());
-  gtk_window_set_resizable(GTK_WINDOW(top), FALSE);
+  // Resizable, so that a window manager follows sizing drags; none of our windows has handles.
+  gtk_window_set_resizable(GTK_WINDOW(top), TRUE);
   gtk_widget_set_size_request(fixed, size.cx, size.cy);
   if (parent && parent->native()) {
     gtk_window_set_transient_for(GTK_WINDOW(top), GTK_WINDOW(parent->native()->widget));

@@ -12,8 +12,8 @@ namespace framework {
 
 bool HttpGetLines(const std::string& url, int timeoutSeconds, std::vector<std::string>* lines) {
   lines->clear();
-  SoupSession* session = soup_session_new_with_options("timeout", timeoutSeconds,
-                                                       "idle-timeout", timeoutSeconds, nullptr);
+  SoupSession* session = soup_session_new_with_options("timeout", timeoutSeconds, "idle-timeout",
+                                                       timeoutSeconds, nullptr);
   SoupMessage* message = soup_message_new("GET", url.c_str());
   if (message == nullptr) {
     g_object_unref(session);

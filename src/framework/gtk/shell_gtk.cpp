@@ -1,10 +1,10 @@
 // Popup menus, the system-wide hot key (an X11 key grab on the root window) and the
 // notification-area icon (an XEmbed tray icon) on GTK.
-#include <gdk/gdkx.h>
-#include <gtk/gtk.h>
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
+#include <gdk/gdkx.h>
+#include <gtk/gtk.h>
 
 #include <vector>
 
@@ -63,8 +63,8 @@ void CMenu::TrackPopupMenu(CPoint screen, CWnd* owner) {
   GMainLoop* loop = g_main_loop_new(nullptr, FALSE);
   g_signal_connect_swapped(menu, "deactivate", G_CALLBACK(g_main_loop_quit), loop);
   GdkRectangle at{screen.x, screen.y, 1, 1};
-  gtk_menu_popup_at_rect(GTK_MENU(menu), gdk_get_default_root_window(), &at,
-                         GDK_GRAVITY_NORTH_WEST, GDK_GRAVITY_NORTH_WEST, nullptr);
+  gtk_menu_popup_at_rect(GTK_MENU(menu), gdk_get_default_root_window(), &at, GDK_GRAVITY_NORTH_WEST,
+                         GDK_GRAVITY_NORTH_WEST, nullptr);
   g_main_loop_run(loop);
   // The chosen item's activation follows the menu's deactivation.
   while (gtk_events_pending()) gtk_main_iteration();

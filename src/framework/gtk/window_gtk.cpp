@@ -700,7 +700,9 @@ void CWnd::SetCursorForHit(int hit) {
   if (cursor) g_object_unref(cursor);
 }
 
-uint32_t GetTickCount() { return static_cast<uint32_t>(g_get_monotonic_time() / 1000); }
+uint32_t GetTickCount() {
+  return static_cast<uint32_t>(g_get_monotonic_time() / 1000);
+}
 
 CSize GetScreenSize() {
   GdkDisplay* display = gdk_display_get_default();

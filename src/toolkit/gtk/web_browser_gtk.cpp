@@ -277,8 +277,8 @@ bool CWebBrowser::Create(const std::u16string& windowName, UINT style, const fra
   g_signal_connect(view, "script-dialog", G_CALLBACK(Impl::OnScriptDialog), &impl);
   g_signal_connect(impl.content, "script-message-received::clientExternal",
                    G_CALLBACK(Impl::OnScriptMessage), &impl);
-  webkit_user_content_manager_register_script_message_handler_in_world(impl.content, kMessageHandler,
-                                                                       kBridgeWorld);
+  webkit_user_content_manager_register_script_message_handler_in_world(
+      impl.content, kMessageHandler, kBridgeWorld);
   return true;
 }
 
@@ -296,8 +296,8 @@ void CWebBrowser::put_Silent(bool silent) {
 
 void CWebBrowser::RunScript(const std::string& script) {
   if (m_impl->view)
-    webkit_web_view_evaluate_javascript(m_impl->view, script.c_str(), -1, nullptr, nullptr,
-                                        nullptr, nullptr, nullptr);
+    webkit_web_view_evaluate_javascript(m_impl->view, script.c_str(), -1, nullptr, nullptr, nullptr,
+                                        nullptr, nullptr);
 }
 
 void ClearBrowserCache() {

@@ -1,0 +1,106 @@
+"""The game window with a window manager and a notification area: the tray icon, the restart
+and sizing by the edges."""
+
+import os
+import subprocess
+import time
+
+import pytest
+
+import harness
+from test_game import brand_text, window_geometry, wait_geometry, MIN_W, MIN_H
+
+TRAY_ICON = (13, 785)  # trayer's panel at the bottom-left of the 1280 x 800 screen
+
+
+@pytest.fixture
+def desktop(display, tmp_path):
+    wm = harness.WindowManager()
+    tray = subprocess.Popen(["trayer", "--edge", "bottom", "--align", "left", "--widthtype",
+                             "pixel", "--width", "60", "--heighttype", "pixel", "--height", "30",
+                             "--SetDockType", "true", "--SetPartialStrut", "true", "--expand",
+                             "false"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    time.sleep(1.0)
+    server = harness.PageServer()
+    config = harness.copy_config(str(tmp_path / "config"), replace={
+        "cg.txt": brand_text(server.url("game.html"), "")})
+    client_path = str(tmp_path / "client")
+    assert harness.pack(config, client_path).returncode == 0
+    client = harness.Client(client_path)
+    server.report("external", timeout=20)
+    time.sleep(0.8)
+    yield client, server, client_path
+    client.kill()
+    subprocess.run(["pkill", "-f", client_path])
+    server.close()
+    tray.terminate()
+    tray.wait()
+    wm.close()
+
+
+def visible():
+    return window_geometry() is not None
+
+
+def test_tray_icon_toggles_the_window(desktop):
+    subprocess.run(["xdotool", "key", "Home"])
+    time.sleep(1.0)
+    assert not visible()
+    harness.pointer(("move", *TRAY_ICON), ("click", "1"))
+    time.sleep(1.0)
+    assert visible()
+    harness.pointer(("click", "1"))
+    time.sleep(1.0)
+    assert not visible()
+
+
+def test_tray_menu_asks_the_close_question(desktop):
+    client, _, _ = desktop
+    subprocess.run(["xdotool", "key", "Home"])
+    time.sleep(1.0)
+    harness.pointer(("move", *TRAY_ICON), ("click", "3"))
+    time.sleep(0.8)
+    subprocess.run(["xdotool", "key", "Down", "Return"])
+    windows = harness.wait_for_window(client.process.pid)
+    assert any("确定要退出游戏吗?" in labels for _, labels in windows)
+    assert harness.press_button(client.process.pid, "OK")
+    assert client.wait(10) == 0
+
+
+def test_restart_starts_a_second_client(desktop):
+    client, _, client_path = desktop
+    top = window_geometry()
+    # The settings button (type 11) of the demo stands at x -122 from the right edge.
+    harness.pointer(("move", top[0] + top[2] - 110, top[1] + 16), ("click", "1"))
+    time.sleep(0.8)
+    subprocess.run(["xdotool", "key", "Down", "Return"])  # the first item: restart
+    windows = harness.wait_for_window(client.process.pid)
+    assert windows
+    assert harness.press_button(client.process.pid, "OK")
+    assert client.wait(10) == 0
+    deadline = time.time() + 10
+    while time.time() < deadline:
+        running = subprocess.run(["pgrep", "-f", client_path], capture_output=True, text=True)
+        if running.stdout.split():
+            break
+        time.sleep(0.2)
+    assert running.stdout.split(), "no second client was started"
+
+
+def test_an_edge_drag_stops_at_the_minimum(desktop):
+    top = window_geometry()
+    harness.pointer(("move", top[0] + 400, top[1] + 10), ("click", "--repeat", "2", "--delay",
+                                                           "80", "1"))
+    time.sleep(1.0)
+    x, y, w, h = window_geometry()
+    assert (w, h) == (MIN_W, min(MIN_H, 770))
+    # Outward first: the edge does size the window.
+    harness.pointer(("move", x + 1, y + h // 2), ("mousedown", "1"), ("move", x - 30, y + h // 2),
+                    ("move", x - 60, y + h // 2), ("mouseup", "1"))
+    time.sleep(1.0)
+    x, y, w, h = window_geometry()
+    assert w > MIN_W
+    harness.pointer(("move", x + 1, y + h // 2), ("mousedown", "1"), ("move", x + 100, y + h // 2),
+                    ("move", x + 300, y + h // 2), ("mouseup", "1"))
+    time.sleep(1.0)
+    assert window_geometry()[2] == MIN_W
