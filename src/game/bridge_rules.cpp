@@ -93,8 +93,8 @@ std::string OriginOf(const std::string& url) {
   std::string origin = lower.substr(0, end);
   const std::string prefix = origin.substr(0, scheme);
   // The default port is written out, so that both spellings compare equal.
-  const size_t at = origin.find('@', scheme + 3);
-  if (at != std::string::npos) origin.erase(scheme + 3, at - scheme - 2);
+  const size_t at = origin.rfind('@');
+  if (at != std::string::npos && at > scheme) origin.erase(scheme + 3, at - scheme - 2);
   if (origin.find(':', scheme + 3) == std::string::npos)
     origin += prefix == "https" ? ":443" : prefix == "http" ? ":80" : "";
   return origin;

@@ -1,0 +1,155 @@
+// The game window's pure rules: frame geometry, hit codes, sizes, the bridge's reading of
+// calls, key filtering, captions, origins and the identity record.
+#include <gtest/gtest.h>
+
+#include "game/bridge_rules.h"
+#include "game/frame_rules.h"
+#include "game/identity.h"
+
+namespace {
+
+using framework::CRect;
+using game::FrameMetrics;
+using toolkit::ScriptValue;
+
+FrameMetrics Demo() {
+  FrameMetrics m;
+  m.w = {8, 64, 8, 4, 2, 8, 64, 8};
+  m.h = {32, 32, 32, 16, 16, 4, 4, 4};
+  return m;
+}
+
+TEST(FrameRules, PiecesGoWhereTheTableSays) {
+  const auto normal = game::FramePlacements(Demo(), 1000, 600, false);
+  ASSERT_EQ(normal.size(), 8u);
+  const std::pair<int, CRect> expected[] = {
+      {1, {0, 0, 8, 32}},         {3, {992, 0, 1000, 32}},   {2, {8, 0, 992, 32}},
+      {4, {0, 32, 4, 596}},       {5, {998, 32, 1000, 596}}, {6, {0, 596, 8, 600}},
+      {8, {992, 596, 1000, 600}}, {7, {8, 596, 992, 600}},
+  };
+  for (size_t i = 0; i < normal.size(); ++i) {
+    EXPECT_EQ(normal[i].piece, expected[i].first) << i;
+    EXPECT_EQ(normal[i].rect, expected[i].second) << "piece " << normal[i].piece;
+  }
+  const auto maximised = game::FramePlacements(Demo(), 1280, 800, true);
+  ASSERT_EQ(maximised.size(), 1u);
+  EXPECT_EQ(maximised[0].rect, (CRect{0, 0, 1280, 32}));
+}
+
+TEST(FrameRules, HitCodesFollowTheRuleTable) {
+  const CRect window{100, 100, 1100, 700};
+  struct Case {
+    int x, y, hit;
+  } cases[] = {
+      {101, 101, HTTOPLEFT},      {1099, 110, HTTOPRIGHT}, {105, 699, HTBOTTOMLEFT},
+      {1095, 699, HTBOTTOMRIGHT}, {103, 400, HTLEFT},      {1099, 400, HTRIGHT},
+      {500, 698, HTBOTTOM},       {500, 100, HTCLIENT},    {500, 400, HTCLIENT},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(game::HitTest(Demo(), window, {c.x, c.y}, false, false), c.hit) << c.x << "," << c.y;
+  EXPECT_EQ(game::HitTest(Demo(), window, {101, 101}, true, false), HTCLIENT);
+  EXPECT_EQ(game::HitTest(Demo(), window, {101, 101}, false, true), HTCLIENT);
+  EXPECT_EQ(game::SizingCommand(HTLEFT), 0xF001u);
+  EXPECT_EQ(game::SizingCommand(HTBOTTOMRIGHT), 0xF008u);
+  EXPECT_EQ(game::SizingCommand(HTCLIENT), 0u);
+}
+
+TEST(FrameRules, SizesOfTheStates) {
+  EXPECT_EQ(game::FirstRestoreRect(1280, 984, 1000, 630), (CRect{140, 177, 1140, 807}));
+  EXPECT_EQ(game::FirstRestoreRect(900, 700, 1000, 630), (CRect{0, 35, 1000, 665}));
+  CRect dragged{300, 100, 500, 200};
+  game::ClampSizing(&dragged, 900, 600);
+  EXPECT_EQ(dragged, (CRect{300, 100, 1200, 700}));
+  EXPECT_EQ(game::ButtonRect(1280, -28, 0, 28, 26, 2, true), (CRect{1252, 0, 1280, 26}));
+  EXPECT_EQ(game::ButtonRect(1000, -28, 0, 28, 26, 2, false), (CRect{970, 0, 998, 26}));
+  EXPECT_EQ(game::BrowserRect(Demo(), 1280, 800, true), (CRect{0, 32, 1280, 800}));
+  EXPECT_EQ(game::BrowserRect(Demo(), 1000, 600, false), (CRect{4, 32, 998, 596}));
+}
+
+TEST(BridgeRules, CommandCodeFollowsTheTypeRules) {
+  auto typed = [](toolkit::VarType vt, int32_t value) {
+    ScriptValue v;
+    v.vt = vt;
+    v.lVal = value;
+    return v;
+  };
+  EXPECT_EQ(game::CommandCode({}), 0);
+  EXPECT_EQ(game::CommandCode({ScriptValue::String(u" 10")}), 10);
+  EXPECT_EQ(game::CommandCode({ScriptValue::String(u"6x")}), 6);
+  EXPECT_EQ(game::CommandCode({ScriptValue::String(u"x6")}), 0);
+  EXPECT_EQ(game::CommandCode({ScriptValue::Int(1)}), 0);  // a script number runs nothing
+  EXPECT_EQ(game::CommandCode({typed(toolkit::kVtInt, 7)}), 7);
+  EXPECT_EQ(game::CommandCode({typed(toolkit::kVtUint, 3)}), 3);
+
+  std::u16string text;
+  int32_t value = 0;
+  EXPECT_FALSE(game::ParameterText({ScriptValue::String(u"6")}, &text));
+  EXPECT_TRUE(game::ParameterText({ScriptValue::String(u"6"), ScriptValue::String(u"S4")}, &text));
+  EXPECT_EQ(text, u"S4");
+  EXPECT_FALSE(game::ParameterText({ScriptValue::String(u"6"), ScriptValue::Int(4)}, &text));
+  EXPECT_TRUE(game::ParameterInt({ScriptValue::String(u"10"), ScriptValue::Int(5)}, &value));
+  EXPECT_EQ(value, 5);
+  EXPECT_FALSE(game::ParameterInt({ScriptValue::String(u"10"), ScriptValue::String(u"5")}, &value));
+}
+
+TEST(BridgeRules, PageMessagesCutTheBodyAt63Bytes) {
+  EXPECT_EQ(game::PageMessage(6, "4"), "6:4");
+  EXPECT_EQ(game::PageMessage(5, std::string(80, 'a')), "5:" + std::string(63, 'a'));
+}
+
+TEST(BridgeRules, KeyFiltering) {
+  uint32_t last = 0;
+  using K = game::KeyOutcome;
+  EXPECT_EQ(game::FilterKey(WM_KEYDOWN, VK_RETURN, true, 1000, &last).kind, K::kPassOn);
+  EXPECT_EQ(game::FilterKey(WM_KEYDOWN, VK_ESCAPE, false, 1000, &last).kind, K::kPassOn);
+  K f8 = game::FilterKey(WM_KEYDOWN, VK_F1 + 7, false, 1000, &last);
+  EXPECT_TRUE(f8.toggleFullScreen);
+  EXPECT_EQ(f8.functionKey, -1);
+  EXPECT_EQ(game::FilterKey(WM_KEYDOWN, VK_F1 + 4, false, 1000, &last).kind, K::kPassOn);
+  K f5 = game::FilterKey(WM_KEYDOWN, VK_F1 + 4, true, 1000, &last);
+  EXPECT_EQ(f5.functionKey, 4);
+  EXPECT_EQ(last, 1000u);
+  EXPECT_EQ(game::FilterKey(WM_KEYDOWN, VK_F1 + 4, true, 1150, &last).functionKey, -1);
+  EXPECT_EQ(game::FilterKey(WM_KEYDOWN, VK_F1 + 4, true, 1201, &last).functionKey, 4);
+  game::FilterKey(WM_KEYUP, VK_F1 + 4, true, 1250, &last);
+  EXPECT_EQ(last, 0u);
+  EXPECT_EQ(game::FilterKey(WM_KEYDOWN, 'A', true, 1300, &last).kind, K::kFrameworkDefault);
+}
+
+TEST(BridgeRules, CloseCaption) {
+  EXPECT_EQ(game::CloseCaption("演示", "/opt/game.exe"), "演示");
+  EXPECT_EQ(game::CloseCaption("", "C:\\Games\\game.exe"), "game");
+  EXPECT_EQ(game::CloseCaption("", "/usr/bin/launcher"), "");
+}
+
+TEST(BridgeRules, OriginsThatMayUseTheBridge) {
+  const std::string game = "http://game.example:8080/play/index.html?x=1";
+  EXPECT_TRUE(game::OriginAllowed("http://game.example:8080", game, ""));
+  EXPECT_TRUE(game::OriginAllowed("http://GAME.example:8080", game, ""));
+  EXPECT_FALSE(game::OriginAllowed("http://game.example:8081", game, ""));
+  EXPECT_FALSE(game::OriginAllowed("https://game.example:8080", game, ""));
+  EXPECT_FALSE(game::OriginAllowed("null", game, ""));
+  EXPECT_TRUE(game::OriginAllowed("https://pay.example", game,
+                                  "http://x.example, https://pay.example:443"));
+  EXPECT_TRUE(game::OriginAllowed("http://a.example", "http://a.example/", ""));
+  EXPECT_FALSE(
+      game::OriginAllowed("http://evil.example", "http://user@evil.example@a.example/", ""));
+  EXPECT_TRUE(game::IsWebLink("HTTPS://pay.example/"));
+  EXPECT_FALSE(game::IsWebLink("file:///etc/passwd"));
+  EXPECT_FALSE(game::IsWebLink("javascript:alert(1)"));
+}
+
+TEST(Identity, RecordAndLookupPage) {
+  EXPECT_EQ(game::FormatAdapterAddress({0x00, 0x1A, 0x2B, 0x3C, 0x4D, 0x5E}), "00-1a-2b-3c-4d-5e");
+  std::string address;
+  EXPECT_TRUE(
+      game::ExtractBracketedAddress({"<html>", "ip [203.0.113.7] here", "[1.2.3.4]"}, &address));
+  EXPECT_EQ(address, "203.0.113.7");
+  EXPECT_TRUE(game::ExtractBracketedAddress({"odd ] then [ order"}, &address));
+  EXPECT_EQ(address, "");
+  EXPECT_FALSE(game::ExtractBracketedAddress({"no", "brackets ["}, &address));
+  EXPECT_EQ(game::IdentityRecord("00-1a-2b-3c-4d-5e", "203.0.113.7", "abc"),
+            "00-1a-2b-3c-4d-5e,203.0.113.7,abc");
+}
+
+}  // namespace
