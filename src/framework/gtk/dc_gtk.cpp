@@ -27,9 +27,13 @@ COLORREF CDC::SetTextColor(COLORREF color) {
   return previous;
 }
 
-void CDC::TextOut(int x, int y, const std::u16string& text, bool bold) {
-  cairo_surface_mark_dirty(surface_->surface);
-  cairo_t* cr = cairo_create(surface_->surface);
+namespace {
+
+// Text drawn in the desktop's UI font onto the surface; `clip` limits it when not empty.
+void PaintText(cairo_surface_t* surface, const std::u16string& text, bool bold, COLORREF color,
+               const CRect& clip, UINT format, int x, int y) {
+  cairo_surface_mark_dirty(surface);
+  cairo_t* cr = cairo_create(surface);
   PangoLayout* layout = pango_cairo_create_layout(cr);
   gchar* fontName = nullptr;
   g_object_get(gtk_settings_get_default(), "gtk-font-name", &fontName, nullptr);
@@ -38,40 +42,33 @@ void CDC::TextOut(int x, int y, const std::u16string& text, bool bold) {
   if (bold) pango_font_description_set_weight(font, PANGO_WEIGHT_BOLD);
   pango_layout_set_font_description(layout, font);
   pango_layout_set_text(layout, base::Utf16ToUtf8(text).c_str(), -1);
-  cairo_set_source_rgb(cr, GetRValue(textColor_) / 255.0, GetGValue(textColor_) / 255.0,
-                       GetBValue(textColor_) / 255.0);
+  if (!clip.IsRectEmpty()) {
+    int w = 0, h = 0;
+    pango_layout_get_pixel_size(layout, &w, &h);
+    x = (format & DT_CENTER) ? clip.left + (clip.Width() - w) / 2 : clip.left;
+    y = (format & DT_VCENTER) ? clip.top + (clip.Height() - h) / 2 : clip.top;
+    cairo_rectangle(cr, clip.left, clip.top, clip.Width(), clip.Height());
+    cairo_clip(cr);
+  }
+  cairo_set_source_rgb(cr, GetRValue(color) / 255.0, GetGValue(color) / 255.0,
+                       GetBValue(color) / 255.0);
   cairo_move_to(cr, x, y);
   pango_cairo_show_layout(cr, layout);
   pango_font_description_free(font);
   g_object_unref(layout);
   cairo_destroy(cr);
-  cairo_surface_flush(surface_->surface);
+  cairo_surface_flush(surface);
+}
+
+}  // namespace
+
+void CDC::TextOut(int x, int y, const std::u16string& text, bool bold) {
+  PaintText(surface_->surface, text, bold, textColor_, {}, 0, x, y);
 }
 
 void CDC::DrawText(const std::u16string& text, const CRect& rect, UINT format) {
-  cairo_surface_mark_dirty(surface_->surface);
-  cairo_t* cr = cairo_create(surface_->surface);
-  PangoLayout* layout = pango_cairo_create_layout(cr);
-  gchar* fontName = nullptr;
-  g_object_get(gtk_settings_get_default(), "gtk-font-name", &fontName, nullptr);
-  PangoFontDescription* font = pango_font_description_from_string(fontName ? fontName : "Sans 9");
-  g_free(fontName);
-  pango_layout_set_font_description(layout, font);
-  pango_layout_set_text(layout, base::Utf16ToUtf8(text).c_str(), -1);
-  int w = 0, h = 0;
-  pango_layout_get_pixel_size(layout, &w, &h);
-  int x = (format & DT_CENTER) ? rect.left + (rect.Width() - w) / 2 : rect.left;
-  int y = (format & DT_VCENTER) ? rect.top + (rect.Height() - h) / 2 : rect.top;
-  cairo_rectangle(cr, rect.left, rect.top, rect.Width(), rect.Height());
-  cairo_clip(cr);
-  cairo_set_source_rgb(cr, GetRValue(textColor_) / 255.0, GetGValue(textColor_) / 255.0,
-                       GetBValue(textColor_) / 255.0);
-  cairo_move_to(cr, x, y);
-  pango_cairo_show_layout(cr, layout);
-  pango_font_description_free(font);
-  g_object_unref(layout);
-  cairo_destroy(cr);
-  cairo_surface_flush(surface_->surface);
+  if (rect.IsRectEmpty()) return;
+  PaintText(surface_->surface, text, false, textColor_, rect, format, 0, 0);
 }
 
 }  // namespace framework

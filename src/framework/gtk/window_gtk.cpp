@@ -704,21 +704,25 @@ uint32_t GetTickCount() {
   return static_cast<uint32_t>(g_get_monotonic_time() / 1000);
 }
 
-CSize GetScreenSize() {
+namespace {
+
+GdkMonitor* PrimaryMonitor() {
   GdkDisplay* display = gdk_display_get_default();
   GdkMonitor* monitor = gdk_display_get_primary_monitor(display);
-  if (monitor == nullptr) monitor = gdk_display_get_monitor(display, 0);
+  return monitor ? monitor : gdk_display_get_monitor(display, 0);
+}
+
+}  // namespace
+
+CSize GetScreenSize() {
   GdkRectangle area{0, 0, 1024, 768};
-  if (monitor) gdk_monitor_get_geometry(monitor, &area);
+  if (GdkMonitor* monitor = PrimaryMonitor()) gdk_monitor_get_geometry(monitor, &area);
   return {area.width, area.height};
 }
 
 CRect GetWorkArea() {
-  GdkDisplay* display = gdk_display_get_default();
-  GdkMonitor* monitor = gdk_display_get_primary_monitor(display);
-  if (monitor == nullptr) monitor = gdk_display_get_monitor(display, 0);
   GdkRectangle area{0, 0, 1024, 768};
-  if (monitor) gdk_monitor_get_workarea(monitor, &area);
+  if (GdkMonitor* monitor = PrimaryMonitor()) gdk_monitor_get_workarea(monitor, &area);
   return {area.x, area.y, area.x + area.width, area.y + area.height};
 }
 
