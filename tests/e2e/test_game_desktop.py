@@ -104,3 +104,38 @@ def test_an_edge_drag_stops_at_the_minimum(desktop):
                     ("move", x + 300, y + h // 2), ("mouseup", "1"))
     time.sleep(1.0)
     assert window_geometry()[2] == MIN_W
+
+
+def test_cache_cleaning_after_the_confirmation(display, tmp_path):
+    server = harness.PageServer()
+    config = harness.copy_config(str(tmp_path / "config"), replace={
+        "cg.txt": brand_text(server.url("game.html"), "")})
+    client_path = str(tmp_path / "client")
+    assert harness.pack(config, client_path).returncode == 0
+    cache = tmp_path / "cache"
+    env = dict(os.environ, XDG_CACHE_HOME=str(cache))
+    client = subprocess.Popen([client_path], cwd=str(tmp_path), env=env)
+    records = lambda: [p for p in cache.rglob("Records/*/Resource/*") if p.is_file()]
+    try:
+        server.report("external", timeout=20)
+        deadline = time.time() + 10
+        while time.time() < deadline and not records():
+            time.sleep(0.2)
+        assert records(), "the page left nothing in the cache"
+        top = window_geometry()
+        for answer in ("Cancel", "OK"):
+            harness.pointer(("move", top[0] + top[2] - 110, top[1] + 16), ("click", "1"))
+            time.sleep(0.8)
+            subprocess.run(["xdotool", "key", "Down", "Down", "Return"])  # 清理缓存
+            windows = harness.wait_for_window(client.pid)
+            assert any("清理缓存后需要重新下载游戏资源,确定要清理吗?" in labels
+                       for _, labels in windows)
+            assert harness.press_button(client.pid, answer)
+            time.sleep(1.5)
+            if answer == "Cancel":
+                assert records()
+        assert not records()
+    finally:
+        client.kill()
+        client.wait()
+        server.close()
