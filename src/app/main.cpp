@@ -14,3 +14,4 @@ config::ConfigPackage& GetConfig() {
 CGameDialog* GetGameDialog() {
   return theApp.GetGameDialog();
 }
+void HandOverGameUrl(const char* url) { theApp.SetGameUrl(url); }

@@ -1,10 +1,14 @@
-// The window sequence: the game window at once, or the launcher screen first.
+// The window sequence: the game window at once, or the launcher screen first and then the
+// game window if the launcher page handed over a game URL.
 #include "app/launcher_app.h"
 #include "game/game_dialog.h"
+#include "launcher/launcher_dialogs.h"
 
 void LauncherApp::RunWindows(const app::FirstWindow& first) {
-  if (first.kind == app::FirstWindow::kGame) OpenGameWindow(first.gameUrl);
-  // The launcher screen comes with its own change; until then the run ends here.
+  if (first.kind == app::FirstWindow::kGame) return OpenGameWindow(first.gameUrl);
+  launcherDialog = new CLauncherTranslucentDlg(std::move(launcherImage), nullptr);
+  launcherDialog->DoModal();
+  if (!gameUrl.empty()) OpenGameWindow(gameUrl);
 }
 
 void LauncherApp::OpenGameWindow(const std::string& url) {

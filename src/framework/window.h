@@ -213,6 +213,9 @@ CWnd* GetNextDlgGroupItem(CWnd* parent, CWnd* current);
 // The desktop area not taken by panels, in screen coordinates.
 CRect GetWorkArea();
 CSize GetScreenSize();
+// Whether VK_SHIFT or VK_CONTROL is held down now.
+bool IsKeyDown(UINT virtualKey);
+
 // Milliseconds since some fixed moment, wrapping as the Windows tick count does.
 uint32_t GetTickCount();
 

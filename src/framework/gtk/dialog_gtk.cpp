@@ -1,6 +1,8 @@
 // Top-level windows and dialogs on GTK, and the layered look of the translucent windows.
 #include <gtk/gtk.h>
 
+#include <algorithm>
+
 #include "base/text.h"
 #include "framework/dialog_template.h"
 #include "framework/gtk/native_gtk.h"
@@ -33,6 +35,57 @@ COLORREF BackgroundColor(CWnd* window) {
   return brush ? brush->color : GetSysColor(COLOR_BTNFACE);
 }
 
+// A colour-keyed dialog paints as any other, then its key-colour pixels become transparent;
+// what it painted in other colours joins its children in the window's shape.
+gboolean PaintKeyed(GtkWidget* widget, cairo_t* cr, CWnd* window, COLORREF background) {
+  NativeWindow* native = window->native();
+  const int w = gtk_widget_get_allocated_width(widget), h = gtk_widget_get_allocated_height(widget);
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+  {
+    CDC::Surface target{surface};
+    CDC dc(&target);
+    dc.FillSolidRect({0, 0, w, h}, background);
+    window->SendMessage(WM_PAINT, reinterpret_cast<WPARAM>(&dc));
+  }
+  cairo_surface_flush(surface);
+  uint8_t* data = cairo_image_surface_get_data(surface);
+  const int stride = cairo_image_surface_get_stride(surface);
+  const uint8_t key[3] = {static_cast<uint8_t>(GetBValue(native->colorKey)),
+                          static_cast<uint8_t>(GetGValue(native->colorKey)),
+                          static_cast<uint8_t>(GetRValue(native->colorKey))};
+  Region painted;
+  for (int y = 0; y < h; ++y) {
+    uint8_t* row = data + y * stride;
+    int start = -1;
+    for (int x = 0; x <= w; ++x) {
+      const bool keyed = x == w || (row[x * 4] == key[0] && row[x * 4 + 1] == key[1] &&
+                                    row[x * 4 + 2] == key[2]);
+      if (x < w) {
+        if (keyed)
+          std::fill_n(row + x * 4, 4, 0);  // transparent black, premultiplied
+        else
+          row[x * 4 + 3] = 0xFF;
+      }
+      if (!keyed && start < 0) start = x;
+      if (keyed && start >= 0) {
+        painted.rects.push_back({start, y, x, y + 1});
+        start = -1;
+      }
+    }
+  }
+  cairo_surface_mark_dirty(surface);
+  cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+  cairo_set_source_surface(cr, surface, 0, 0);
+  cairo_paint(cr);
+  cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+  cairo_surface_destroy(surface);
+  if (painted.rects != native->paintedShape.rects) {
+    native->paintedShape = painted;
+    native->UpdateKeyedShape();
+  }
+  return FALSE;  // GTK draws the children
+}
+
 gboolean OnTopLevelDraw(GtkWidget* widget, cairo_t* cr, CWnd* window) {
   NativeWindow* native = window->native();
   if (native == nullptr) return FALSE;
@@ -46,11 +99,7 @@ gboolean OnTopLevelDraw(GtkWidget* widget, cairo_t* cr, CWnd* window) {
   }
   const COLORREF background = BackgroundColor(window);
   cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-  if (native->colorKeyed && background == native->colorKey) {
-    cairo_set_source_rgba(cr, 0, 0, 0, 0);  // the key colour is not shown
-    cairo_paint(cr);
-    return FALSE;
-  }
+  if (native->colorKeyed) return PaintKeyed(widget, cr, window, background);
   const int w = gtk_widget_get_allocated_width(widget), h = gtk_widget_get_allocated_height(widget);
   cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
   {

@@ -32,6 +32,7 @@ struct NativeWindow {
   std::unique_ptr<Bitmap> layeredImage;
   bool colorKeyed = false;
   COLORREF colorKey = 0;
+  Region paintedShape;  // what a colour-keyed dialog paints in other colours
 
   ~NativeWindow();
   GtkWidget* Container() const;

@@ -305,7 +305,7 @@ void NativeWindow::SetShape(const Region& region) {
 // Without a colour-keyed background to see, the overlay is as large as its children.
 void NativeWindow::UpdateKeyedShape() {
   if (!colorKeyed) return;
-  Region region;
+  Region region = paintedShape;
   for (CWnd* child : owner->GetChildren()) {
     if (!child->IsWindowVisible()) continue;
     CRect r = child->GetWindowRect();
@@ -698,6 +698,13 @@ void CWnd::SetCursorForHit(int hit) {
   GdkCursor* cursor = gdk_cursor_new_from_name(gdk_window_get_display(window), name);
   gdk_window_set_cursor(window, cursor);
   if (cursor) g_object_unref(cursor);
+}
+
+bool IsKeyDown(UINT virtualKey) {
+  const guint state = gdk_keymap_get_modifier_state(gdk_keymap_get_for_display(gdk_display_get_default()));
+  if (virtualKey == VK_SHIFT) return state & GDK_SHIFT_MASK;
+  if (virtualKey == VK_CONTROL) return state & GDK_CONTROL_MASK;
+  return false;
 }
 
 uint32_t GetTickCount() {

@@ -1,0 +1,22 @@
+#include "launcher/handoff.h"
+
+#include "framework/winapi.h"
+
+namespace launcher {
+
+bool GameUrlFromNavigation(const std::string& url, const std::string& header, std::string* gameUrl) {
+  const size_t at = url.find(header);
+  if (at == std::string::npos) return false;
+  *gameUrl = at == 0 ? url.substr(header.size()) : url;
+  return true;
+}
+
+LauncherKey FilterLauncherKey(unsigned message, unsigned key, bool ctrlOrShift) {
+  if (message != WM_KEYDOWN) return LauncherKey::kDefault;
+  if (key == VK_RETURN || key == VK_ESCAPE) return LauncherKey::kPassOn;
+  if (key >= VK_F1 && key <= VK_F1 + 11) return LauncherKey::kSwallow;
+  if (ctrlOrShift) return LauncherKey::kSwallow;
+  return LauncherKey::kDefault;
+}
+
+}  // namespace launcher

@@ -1,0 +1,158 @@
+#include "launcher/launcher_dialogs.h"
+
+#include <cstdio>
+
+#include "base/text.h"
+#include "framework/file_system.h"
+#include "framework/message_box.h"
+#include "game/bridge_rules.h"
+#include "launcher/handoff.h"
+
+using framework::Bitmap;
+using framework::CRect;
+
+namespace {
+
+std::u16string Utf8(const char* text) { return base::Utf8ToUtf16(text ? text : ""); }
+
+}  // namespace
+
+// ---- the backdrop --------------------------------------------------------------------------
+
+CLauncherTranslucentDlg::CLauncherTranslucentDlg(std::unique_ptr<Bitmap> image,
+                                                 framework::CWnd* parent)
+    : CTranslucentDialog(kTemplateId, std::move(image), parent) {}
+
+toolkit::CStandardDialog* CLauncherTranslucentDlg::CreateOverlayDialog() {
+  auto* page = new CLauncherStandardDlg(this);
+  page->m_pTranslucent = this;
+  return page;
+}
+
+bool CLauncherTranslucentDlg::PreTranslateMessage(framework::MSG* msg) {
+  const bool modifiers = framework::IsKeyDown(VK_CONTROL) || framework::IsKeyDown(VK_SHIFT);
+  switch (launcher::FilterLauncherKey(msg->message, static_cast<unsigned>(msg->wParam), modifiers)) {
+    case launcher::LauncherKey::kPassOn:
+      return false;
+    case launcher::LauncherKey::kSwallow:
+      return true;
+    default:
+      return CTranslucentDialog::PreTranslateMessage(msg);
+  }
+}
+
+// ---- the launcher page ---------------------------------------------------------------------
+
+CLauncherStandardDlg::CLauncherStandardDlg(framework::CWnd* parent)
+    : CStandardDialog(kTemplateId, kColorKey, parent) {}
+
+CLauncherStandardDlg::~CLauncherStandardDlg() {
+  m_buttons.clear();
+  m_browsers.clear();
+}
+
+bool CLauncherStandardDlg::OnInitDialog() {
+  CStandardDialog::OnInitDialog();
+  m_completeCount = 0;
+  if (m_pTranslucent == nullptr) return false;
+  const std::u16string title = Utf8(GetConfig().settings.title);
+  SetWindowText(title);
+  m_pTranslucent->SetWindowText(title);
+  const auto& links = GetConfig().links;
+  for (size_t i = 0; i < links.size(); ++i) {
+    const config::LinkEntry& entry = links[i];
+    const bool made = entry.type >= 1 && entry.type <= 3 ? CreateButton(entry, static_cast<int>(i + 1))
+                      : entry.type == 4                  ? CreateBrowser(entry)
+                                                         : true;
+    if (!made) return false;
+  }
+  return true;
+}
+
+bool CLauncherStandardDlg::CreateButton(const config::LinkEntry& entry, int number) {
+  char name[32];
+  std::snprintf(name, sizeof name, "config/%d_n.png", number);
+  auto normal = std::make_shared<Bitmap>();
+  if (!GetConfig().LoadImageMember(name, normal.get())) return false;
+  auto button = std::make_unique<toolkit::CxSkinButton>();
+  const CRect rect{entry.x, entry.y, entry.x + normal->width(), entry.y + normal->height()};
+  if (!button->Create(u"", WS_CHILD | WS_VISIBLE, rect, this, kButtonBaseId + entry.type))
+    return false;
+  std::snprintf(name, sizeof name, "config/%d_d.png", number);
+  auto down = std::make_shared<Bitmap>();
+  if (!GetConfig().LoadImageMember(name, down.get())) return false;
+  button->SetSkin(normal, down, nullptr, nullptr, nullptr, nullptr, 0, 0, 0);
+  // The link is opened by the desktop, so only web addresses are taken.
+  if (game::IsWebLink(entry.url)) button->SetLink(entry.url);
+  button->SetTypeTag(static_cast<uint8_t>(entry.type));
+  m_buttons.push_back(std::move(button));
+  return true;
+}
+
+bool CLauncherStandardDlg::CreateBrowser(const config::LinkEntry& entry) {
+  const CRect rect{entry.x, entry.y, entry.x + entry.width, entry.y + entry.height};
+  const int id = kFirstBrowserId + static_cast<int>(m_browsers.size());
+  m_browsers.push_back(std::make_unique<toolkit::CWebBrowserEx>());
+  toolkit::CWebBrowserEx& browser = *m_browsers.back();
+  // Only the first browser reports its navigations and documents.
+  if (id == kFirstBrowserId) browser.SetEventHandler(this);
+  if (!browser.Create(u"", WS_CHILD, rect, this, id)) return false;
+  browser.Navigate(u"about:blank");
+  browser.AttachUIController(false);
+  browser.Navigate(Utf8(entry.url));
+  m_pageRect = rect;
+  return true;
+}
+
+void CLauncherStandardDlg::DocumentComplete(toolkit::CWebBrowser*, const std::u16string&) {
+  if (++m_completeCount != 1) return;
+  m_pageShown = true;
+  for (const auto& browser : m_browsers) browser->ShowWindow(SW_SHOW);
+  Invalidate();
+}
+
+void CLauncherStandardDlg::BeforeNavigate2(toolkit::CWebBrowser*, const std::u16string& url,
+                                           const std::u16string&, bool*) {
+  std::string gameUrl;
+  if (m_handedOver ||
+      !launcher::GameUrlFromNavigation(base::Utf16ToAnsi(url), GetConfig().gameHeader, &gameUrl))
+    return;
+  m_handedOver = true;
+  HandOverGameUrl(gameUrl.c_str());
+  OnOK();
+}
+
+void CLauncherStandardDlg::OnClose() {
+  const std::string caption =
+      game::CloseCaption(GetConfig().settings.initname, framework::ModulePath());
+  constexpr UINT kQuestion = MB_OKCANCEL | MB_DEFBUTTON2 | MB_SYSTEMMODAL | MB_TASKMODAL;
+  if (framework::ShowMessageBox(this, Utf8(GetConfig().settings.closeMsg),
+                                base::AnsiToUtf16(caption), kQuestion) == IDOK)
+    OnOK();
+}
+
+bool CLauncherStandardDlg::OnCommand(WPARAM wParam, LPARAM) {
+  switch (wParam & 0xFFFF) {
+    case kButtonBaseId + 2:
+      ShowWindow(SW_MINIMIZE);
+      if (m_pTranslucent) m_pTranslucent->ShowWindow(SW_MINIMIZE);
+      return true;
+    case kButtonBaseId + 3:
+      OnClose();
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool CLauncherStandardDlg::PreTranslateMessage(framework::MSG* msg) {
+  if (msg->message == WM_KEYDOWN && (msg->wParam == VK_RETURN || msg->wParam == VK_ESCAPE))
+    return false;
+  return CStandardDialog::PreTranslateMessage(msg);
+}
+
+LRESULT CLauncherStandardDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_PAINT && !m_pageShown && !m_pageRect.IsRectEmpty())
+    reinterpret_cast<framework::CDC*>(wParam)->FillSolidRect(m_pageRect, kPageColor);
+  return CStandardDialog::WindowProc(message, wParam, lParam);
+}

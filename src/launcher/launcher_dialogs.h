@@ -1,0 +1,59 @@
+// The launcher screen: the translucent picture of "config/main1.png" with the launcher page
+// over it, whose buttons and embedded login page hand the game URL to the application.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "config/config_package.h"
+#include "framework/window.h"
+#include "toolkit/skin_button.h"
+#include "toolkit/translucent_dialog.h"
+#include "toolkit/web_browser.h"
+
+// Provided by the application object.
+config::ConfigPackage& GetConfig();
+void HandOverGameUrl(const char* url);
+
+class CLauncherTranslucentDlg : public toolkit::CTranslucentDialog {
+ public:
+  static constexpr int kTemplateId = 129;
+  CLauncherTranslucentDlg(std::unique_ptr<framework::Bitmap> image, framework::CWnd* parent);
+
+  toolkit::CStandardDialog* CreateOverlayDialog() override;
+  void OnBeforeFirstRender() override {}
+  bool PreTranslateMessage(framework::MSG* msg) override;
+};
+
+class CLauncherStandardDlg : public toolkit::CStandardDialog, public toolkit::IWebBrowserEvents {
+ public:
+  static constexpr int kTemplateId = 102;
+  static constexpr COLORREF kColorKey = 0x0000FF00;  // pure green
+  static constexpr COLORREF kPageColor = 0x00191F26;  // RGB(38, 31, 25)
+  static constexpr int kFirstBrowserId = 150;
+  static constexpr int kButtonBaseId = 200;
+
+  explicit CLauncherStandardDlg(framework::CWnd* parent);
+  ~CLauncherStandardDlg() override;
+
+  bool OnInitDialog() override;
+  bool OnCommand(WPARAM wParam, LPARAM lParam) override;
+  bool PreTranslateMessage(framework::MSG* msg) override;
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+  void BeforeNavigate2(toolkit::CWebBrowser* browser, const std::u16string& url,
+                       const std::u16string& frameName, bool* cancel) override;
+  void DocumentComplete(toolkit::CWebBrowser* browser, const std::u16string& url) override;
+
+ private:
+  bool CreateButton(const config::LinkEntry& entry, int number);
+  bool CreateBrowser(const config::LinkEntry& entry);
+  void OnClose();
+
+  std::vector<std::unique_ptr<toolkit::CxSkinButton>> m_buttons;
+  std::vector<std::unique_ptr<toolkit::CWebBrowserEx>> m_browsers;
+  int m_completeCount = 0;
+  framework::CRect m_pageRect;
+  bool m_pageShown = false;
+  bool m_handedOver = false;
+};
