@@ -14,4 +14,6 @@ config::ConfigPackage& GetConfig() {
 CGameDialog* GetGameDialog() {
   return theApp.GetGameDialog();
 }
-void HandOverGameUrl(const char* url) { theApp.SetGameUrl(url); }
+void HandOverGameUrl(const char* url) {
+  theApp.SetGameUrl(url);
+}

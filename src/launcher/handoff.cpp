@@ -4,7 +4,8 @@
 
 namespace launcher {
 
-bool GameUrlFromNavigation(const std::string& url, const std::string& header, std::string* gameUrl) {
+bool GameUrlFromNavigation(const std::string& url, const std::string& header,
+                           std::string* gameUrl) {
   const size_t at = url.find(header);
   if (at == std::string::npos) return false;
   *gameUrl = at == 0 ? url.substr(header.size()) : url;

@@ -13,7 +13,9 @@ using framework::CRect;
 
 namespace {
 
-std::u16string Utf8(const char* text) { return base::Utf8ToUtf16(text ? text : ""); }
+std::u16string Utf8(const char* text) {
+  return base::Utf8ToUtf16(text ? text : "");
+}
 
 }  // namespace
 
@@ -31,7 +33,8 @@ toolkit::CStandardDialog* CLauncherTranslucentDlg::CreateOverlayDialog() {
 
 bool CLauncherTranslucentDlg::PreTranslateMessage(framework::MSG* msg) {
   const bool modifiers = framework::IsKeyDown(VK_CONTROL) || framework::IsKeyDown(VK_SHIFT);
-  switch (launcher::FilterLauncherKey(msg->message, static_cast<unsigned>(msg->wParam), modifiers)) {
+  switch (
+      launcher::FilterLauncherKey(msg->message, static_cast<unsigned>(msg->wParam), modifiers)) {
     case launcher::LauncherKey::kPassOn:
       return false;
     case launcher::LauncherKey::kSwallow:
@@ -61,9 +64,10 @@ bool CLauncherStandardDlg::OnInitDialog() {
   const auto& links = GetConfig().links;
   for (size_t i = 0; i < links.size(); ++i) {
     const config::LinkEntry& entry = links[i];
-    const bool made = entry.type >= 1 && entry.type <= 3 ? CreateButton(entry, static_cast<int>(i + 1))
-                      : entry.type == 4                  ? CreateBrowser(entry)
-                                                         : true;
+    const bool made = entry.type >= 1 && entry.type <= 3
+                          ? CreateButton(entry, static_cast<int>(i + 1))
+                      : entry.type == 4 ? CreateBrowser(entry)
+                                        : true;
     if (!made) return false;
   }
   return true;

@@ -28,7 +28,7 @@ class CLauncherTranslucentDlg : public toolkit::CTranslucentDialog {
 class CLauncherStandardDlg : public toolkit::CStandardDialog, public toolkit::IWebBrowserEvents {
  public:
   static constexpr int kTemplateId = 102;
-  static constexpr COLORREF kColorKey = 0x0000FF00;  // pure green
+  static constexpr COLORREF kColorKey = 0x0000FF00;   // pure green
   static constexpr COLORREF kPageColor = 0x00191F26;  // RGB(38, 31, 25)
   static constexpr int kFirstBrowserId = 150;
   static constexpr int kButtonBaseId = 200;

@@ -170,6 +170,9 @@ class PageServer:
                     return self._send(body, "application/json")
                 if self.path.startswith("/ic.asp"):
                     return self._send(server.lookup_page, "text/html")
+                if self.path.startswith("/slow/"):
+                    time.sleep(3)
+                    self.path = self.path[len("/slow"):]
                 return super().do_GET()
 
             def _send(self, body, kind):

@@ -58,8 +58,8 @@ gboolean PaintKeyed(GtkWidget* widget, cairo_t* cr, CWnd* window, COLORREF backg
     uint8_t* row = data + y * stride;
     int start = -1;
     for (int x = 0; x <= w; ++x) {
-      const bool keyed = x == w || (row[x * 4] == key[0] && row[x * 4 + 1] == key[1] &&
-                                    row[x * 4 + 2] == key[2]);
+      const bool keyed =
+          x == w || (row[x * 4] == key[0] && row[x * 4 + 1] == key[1] && row[x * 4 + 2] == key[2]);
       if (x < w) {
         if (keyed)
           std::fill_n(row + x * 4, 4, 0);  // transparent black, premultiplied

@@ -701,7 +701,8 @@ void CWnd::SetCursorForHit(int hit) {
 }
 
 bool IsKeyDown(UINT virtualKey) {
-  const guint state = gdk_keymap_get_modifier_state(gdk_keymap_get_for_display(gdk_display_get_default()));
+  const guint state =
+      gdk_keymap_get_modifier_state(gdk_keymap_get_for_display(gdk_display_get_default()));
   if (virtualKey == VK_SHIFT) return state & GDK_SHIFT_MASK;
   if (virtualKey == VK_CONTROL) return state & GDK_CONTROL_MASK;
   return false;

@@ -1,0 +1,138 @@
+"""The launcher screen of the real client and its hand-off to the game window."""
+
+import os
+import re
+import subprocess
+import time
+import urllib.parse
+
+import pytest
+
+import harness
+from test_game import window_geometry
+
+PICTURE = (860, 540)  # the demo's main1.png
+ORIGIN = (202, 110)   # centred on 1280 x 800 by the framed size, as the system does
+
+
+def brand(tmp_path, server, login, first_url="", header="client://loadgame|"):
+    text = open(os.path.join(harness.DEMO_CONFIG, "cg.txt"), encoding="utf-8").read()
+    text = re.sub(r"(?m)^firstUrl=.*$", "firstUrl=" + first_url, text)
+    text = re.sub(r"(?m)^gameheader=.*$", "gameheader=" + header, text)
+    text = re.sub(r"(?m)^url=http://127.0.0.1:8765/launcher/login.html$", "url=" + login, text)
+    config = harness.copy_config(str(tmp_path / "config"), replace={"cg.txt": text})
+    path = str(tmp_path / "client")
+    assert harness.pack(config, path).returncode == 0
+    return path
+
+
+@pytest.fixture
+def server():
+    pages = harness.PageServer()
+    yield pages
+    pages.close()
+
+
+def go(server, target):
+    return server.url("login.html?go=" + urllib.parse.quote(target, safe=""))
+
+
+def launcher_shown():
+    ids = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "演示游戏"],
+                         capture_output=True, text=True).stdout.split()
+    for window in ids:
+        out = subprocess.run(["xdotool", "getwindowgeometry", window], capture_output=True,
+                             text=True).stdout
+        if "Geometry: %dx%d" % PICTURE in out:
+            return out
+    return None
+
+
+def member_pixel(member, point):
+    data = subprocess.run(["convert", os.path.join(harness.DEMO_CONFIG, member), "-crop",
+                           "1x1+%d+%d" % point, "-depth", "8", "rgb:-"],
+                          capture_output=True, check=True).stdout
+    return tuple(data)
+
+
+def test_launcher_window_buttons_keys_and_close(display, tmp_path, server):
+    client = harness.Client(brand(tmp_path, server, server.url("slow/login.html")))
+    try:
+        deadline = time.time() + 15
+        while time.time() < deadline and not launcher_shown():
+            time.sleep(0.2)
+        assert "Position: %d,%d" % ORIGIN in launcher_shown()
+        time.sleep(1.0)
+        # The picture around the page, and the close button's picture (3_n.png) at (806, 22).
+        for (x, y), member in [((100, 300), "main1.png"), ((30, 30), "main1.png"),
+                               ((806 + 15, 22 + 13), None)]:
+            expected = member_pixel(member or "3_n.png", (x, y) if member else (15, 13))
+            shown = harness.pixel(ORIGIN[0] + x, ORIGIN[1] + y)
+            assert all(abs(a - b) <= 2 for a, b in zip(shown, expected)), (x, y, shown, expected)
+        server.report("login-loaded", timeout=15)
+        time.sleep(1.0)
+        display.screenshot("launcher.png")
+        assert harness.pixel(ORIGIN[0] + 600, ORIGIN[1] + 250) == (255, 255, 255)
+        # Enter and Escape don't close it.
+        harness.pointer(("move", ORIGIN[0] + 600, ORIGIN[1] + 250), ("click", "1"))
+        subprocess.run(["xdotool", "key", "Return", "Escape", "F5", "shift+a"])
+        assert client.wait(1.0) is None
+        # The close button asks; Cancel keeps the launcher, OK ends the run.
+        for answer, ends in (("Cancel", False), ("OK", True)):
+            harness.pointer(("move", ORIGIN[0] + 806 + 15, ORIGIN[1] + 22 + 13), ("click", "1"))
+            windows = harness.wait_for_window(client.process.pid)
+            assert any("确定要退出游戏吗?" in labels for _, labels in windows)
+            assert harness.press_button(client.process.pid, answer)
+            if ends:
+                assert client.wait(10) == 0
+            else:
+                assert client.wait(1.0) is None
+        assert not any(r["what"] == "landed" for r in server.reports)
+    finally:
+        client.kill()
+
+
+@pytest.mark.parametrize("how", ["header first", "header in a query"])
+def test_hand_off_opens_the_game_window(display, tmp_path, server, how):
+    landed = server.url("landed.html")
+    target = ("client://loadgame|" + landed if how == "header first"
+              else landed + "?next=client://loadgame|x")
+    client = harness.Client(brand(tmp_path, server, go(server, target)))
+    try:
+        assert server.report("landed", timeout=20) == (landed if how == "header first" else target)
+        assert window_geometry() == (0, 0, 1280, 800)
+        assert launcher_shown() is None
+    finally:
+        client.kill()
+
+
+def test_header_in_other_letter_case_hands_nothing_over(display, tmp_path, server):
+    client = harness.Client(brand(tmp_path, server, go(server, "CLIENT://LOADGAME|" + server.url("landed.html"))))
+    try:
+        server.report("login-loaded", timeout=15)
+        time.sleep(3.0)
+        assert not any(r["what"] == "landed" for r in server.reports)
+        assert launcher_shown()
+    finally:
+        client.kill()
+
+
+@pytest.mark.parametrize("first_url,argument,expect", [
+    ("x", "landed.html", "game"),
+    ("x", None, "launcher"),
+    ("", "landed.html", "launcher"),
+    ("ab", "landed.html", "launcher"),
+])
+def test_first_window_choice(display, tmp_path, server, first_url, argument, expect):
+    args = [server.url(argument)] if argument else []
+    client = harness.Client(brand(tmp_path, server, server.url("login.html"), first_url), args=args)
+    try:
+        if expect == "game":
+            assert server.report("landed", timeout=20) == server.url("landed.html")
+        else:
+            server.report("login-loaded", timeout=20)
+            time.sleep(0.5)
+            assert launcher_shown()
+            assert not any(r["what"] == "landed" for r in server.reports)
+    finally:
+        client.kill()
