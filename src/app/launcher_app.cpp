@@ -1,8 +1,10 @@
 #include "app/launcher_app.h"
 
+#include "app/shortcut.h"
 #include "base/text.h"
 #include "framework/file_system.h"
 #include "framework/message_box.h"
+#include "framework/shortcut.h"
 
 namespace {
 
@@ -27,8 +29,11 @@ bool LauncherApp::InitInstance() {
   }
   framework::EnableControlContainer();
   gdiplusToken = framework::ImagingStartup();
-  RemoveUpdateLeftovers(framework::CurrentDirectory());
+  const std::string currentDirectory = framework::CurrentDirectory();
+  RemoveUpdateLeftovers(currentDirectory);
   if (!LoadConfiguration()) return false;
+  app::EnsureDesktopShortcut(config.settings, framework::ModulePath(), framework::DesktopFolder(),
+                             currentDirectory);
 
   framework::CCommandLineInfo commandLine;
   ParseCommandLine(commandLine);

@@ -136,3 +136,31 @@ def test_first_window_choice(display, tmp_path, server, first_url, argument, exp
             assert not any(r["what"] == "landed" for r in server.reports)
     finally:
         client.kill()
+
+
+@pytest.mark.parametrize("bolihk", [1, 0])
+def test_desktop_shortcut_is_written_once(display, tmp_path, server, bolihk):
+    path = brand(tmp_path, server, server.url("login.html"), first_url=server.url("landed.html"))
+    text_path = tmp_path / "config" / "cg.txt"
+    text = re.sub(r"(?m)^BoLihk=.*$", "BoLihk=%d" % bolihk, text_path.read_text(encoding="utf-8"))
+    text_path.write_text(text, encoding="utf-8")
+    assert harness.pack(str(tmp_path / "config"), path).returncode == 0
+    home = tmp_path / "home"
+    desktop = home / "Desktop"
+    desktop.mkdir(parents=True)
+    env = dict(os.environ, HOME=str(home), XDG_CONFIG_HOME=str(home / ".config"))
+    for start in range(2):
+        client = subprocess.Popen([path], cwd=str(tmp_path), env=env)
+        try:
+            server.report("landed", timeout=20)
+        finally:
+            client.kill()
+            client.wait()
+        server.reports.clear()
+    entries = sorted(p.name for p in desktop.iterdir())
+    if not bolihk:
+        assert entries == []
+        return
+    assert entries == ["演示游戏.desktop"]
+    entry = (desktop / entries[0]).read_text(encoding="utf-8")
+    assert 'Exec="%s"' % path in entry

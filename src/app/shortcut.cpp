@@ -1,0 +1,46 @@
+#include "app/shortcut.h"
+
+#include <vector>
+
+#include "framework/file_system.h"
+#include "framework/shortcut.h"
+
+namespace app {
+
+namespace {
+constexpr int kScanLimit = 1000;  // the scan stops once more than this many were examined
+}  // namespace
+
+std::string ShortcutName(const std::string& initname, const std::string& executablePath) {
+  if (!initname.empty()) return initname;
+  const size_t slash = executablePath.find_last_of("\\/");
+  std::string name = slash == std::string::npos ? executablePath : executablePath.substr(slash + 1);
+  const size_t dot = name.rfind('.');
+  return dot == std::string::npos ? name : name.substr(0, dot);
+}
+
+bool LinkExistsOnDesktop(const std::string& executable, const std::string& desktop) {
+  std::vector<std::string> names;
+  if (executable.empty() || desktop.empty() || !framework::ListLinkFiles(desktop, &names))
+    return false;
+  int examined = 0;
+  for (const std::string& name : names) {
+    std::string target;
+    if (framework::ReadLinkTarget(desktop + framework::kPathSeparator + name, &target) &&
+        target == executable)
+      return true;
+    if (++examined > kScanLimit) return false;
+  }
+  return false;
+}
+
+void EnsureDesktopShortcut(const config::GlobalSettings& settings, const std::string& executable,
+                           const std::string& desktop, const std::string& currentDirectory) {
+  if (currentDirectory == desktop || !settings.BoLihk) return;
+  if (desktop.empty() || LinkExistsOnDesktop(executable, desktop)) return;
+  const std::string name = ShortcutName(settings.initname, executable);
+  framework::CreateDesktopLink(
+      executable, desktop + framework::kPathSeparator + name + framework::kLinkExtension, name);
+}
+
+}  // namespace app

@@ -1,0 +1,22 @@
+// The start-up step that makes sure the desktop holds a shortcut to the client.
+#pragma once
+
+#include <string>
+
+#include "config/settings.h"
+
+namespace app {
+
+// initname when set, else the executable's file name without its extension.
+std::string ShortcutName(const std::string& initname, const std::string& executablePath);
+
+// Whether a link file in `desktop` starts `executable` (exact, case-sensitive). At most 1001
+// link files are examined.
+bool LinkExistsOnDesktop(const std::string& executable, const std::string& desktop);
+
+// Writes desktop/<name><extension> unless the step has nothing to do: the current directory is
+// the desktop, BoLihk is off, or a link to the executable is there already.
+void EnsureDesktopShortcut(const config::GlobalSettings& settings, const std::string& executable,
+                           const std::string& desktop, const std::string& currentDirectory);
+
+}  // namespace app

@@ -1,0 +1,82 @@
+// Desktop entries in the XDG desktop folder.
+#include <dirent.h>
+#include <glib.h>
+#include <glib/gstdio.h>
+
+#include <cstring>
+#include <fstream>
+
+#include "framework/shortcut.h"
+
+namespace framework {
+
+const char kLinkExtension[] = ".desktop";
+
+std::string DesktopFolder() {
+  const char* folder = g_get_user_special_dir(G_USER_DIRECTORY_DESKTOP);
+  return folder ? folder : "";
+}
+
+bool ListLinkFiles(const std::string& folder, std::vector<std::string>* names) {
+  names->clear();
+  DIR* dir = opendir(folder.c_str());
+  if (dir == nullptr) return false;
+  const size_t suffix = std::strlen(kLinkExtension);
+  while (dirent* entry = readdir(dir)) {
+    const std::string name = entry->d_name;
+    if (name.size() > suffix && name.compare(name.size() - suffix, suffix, kLinkExtension) == 0)
+      names->push_back(name);
+  }
+  closedir(dir);
+  return true;
+}
+
+bool ReadLinkTarget(const std::string& linkPath, std::string* target) {
+  GKeyFile* file = g_key_file_new();
+  bool ok = false;
+  if (g_key_file_load_from_file(file, linkPath.c_str(), G_KEY_FILE_NONE, nullptr)) {
+    gchar* exec = g_key_file_get_string(file, "Desktop Entry", "Exec", nullptr);
+    gchar** argv = nullptr;
+    if (exec && g_shell_parse_argv(exec, nullptr, &argv, nullptr) && argv[0]) {
+      *target = argv[0];
+      ok = true;
+    }
+    g_strfreev(argv);
+    g_free(exec);
+  }
+  g_key_file_free(file);
+  return ok;
+}
+
+namespace {
+
+// Exec quoting of the desktop entry format: double quotes, with ", `, $ and \ escaped.
+std::string QuotedExec(const std::string& path) {
+  std::string out = "\"";
+  for (char c : path) {
+    if (c == '"' || c == '`' || c == '$' || c == '\\') out += '\\';
+    out += c;
+  }
+  return out + "\"";
+}
+
+}  // namespace
+
+bool CreateDesktopLink(const std::string& target, const std::string& linkPath,
+                       const std::string& name) {
+  GKeyFile* file = g_key_file_new();
+  g_key_file_set_string(file, "Desktop Entry", "Type", "Application");
+  g_key_file_set_string(file, "Desktop Entry", "Name", name.c_str());
+  g_key_file_set_string(file, "Desktop Entry", "Exec", QuotedExec(target).c_str());
+  g_key_file_set_string(file, "Desktop Entry", "Terminal", "false");
+  gsize length = 0;
+  gchar* text = g_key_file_to_data(file, &length, nullptr);
+  g_key_file_free(file);
+  // Written whole under a temporary name first, so a failure leaves no half file.
+  const bool ok = g_file_set_contents(linkPath.c_str(), text, length, nullptr) &&
+                  g_chmod(linkPath.c_str(), 0755) == 0;
+  g_free(text);
+  return ok;
+}
+
+}  // namespace framework

@@ -1,0 +1,27 @@
+// Desktop shortcuts: shell links (.lnk) on Windows, desktop entries (.desktop) on Linux.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace framework {
+
+// ".lnk" or ".desktop".
+extern const char kLinkExtension[];
+
+// The current user's desktop folder; empty when there is none. Not created.
+std::string DesktopFolder();
+
+// Names (not paths) of the link files in `folder`, in directory order; false when the folder
+// can't be listed.
+bool ListLinkFiles(const std::string& folder, std::vector<std::string>* names);
+
+// The program a link file starts.
+bool ReadLinkTarget(const std::string& linkPath, std::string* target);
+
+// Writes a link to `target` at `linkPath`, replacing a file of that name. `name` is what the
+// desktop shows.
+bool CreateDesktopLink(const std::string& target, const std::string& linkPath,
+                       const std::string& name);
+
+}  // namespace framework

@@ -1,0 +1,90 @@
+// Shell links on the Windows desktop, through IShellLinkW and IPersistFile.
+#include <windows.h>
+
+#include <objbase.h>
+#include <shlobj.h>
+#include <shobjidl.h>
+
+#include "base/text.h"
+#include "framework/shortcut.h"
+
+namespace framework {
+
+const char kLinkExtension[] = ".lnk";
+
+namespace {
+
+// COM for the duration of one shell-link operation.
+class ComScope {
+ public:
+  ComScope() : ok_(SUCCEEDED(CoInitialize(nullptr))) {}
+  ~ComScope() {
+    if (ok_) CoUninitialize();
+  }
+  bool ok() const { return ok_; }
+
+ private:
+  bool ok_;
+};
+
+std::wstring Wide(const std::string& ansi) {
+  const std::u16string text = base::AnsiToUtf16(ansi);
+  return std::wstring(text.begin(), text.end());
+}
+
+}  // namespace
+
+std::string DesktopFolder() {
+  char path[MAX_PATH] = {};
+  return SHGetSpecialFolderPathA(nullptr, path, CSIDL_DESKTOPDIRECTORY, FALSE) ? path : "";
+}
+
+bool ListLinkFiles(const std::string& folder, std::vector<std::string>* names) {
+  names->clear();
+  WIN32_FIND_DATAA found;
+  HANDLE search = FindFirstFileA((folder + "\\*.lnk").c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return false;
+  do {
+    names->push_back(found.cFileName);
+  } while (FindNextFileA(search, &found));
+  FindClose(search);
+  return true;
+}
+
+bool ReadLinkTarget(const std::string& linkPath, std::string* target) {
+  ComScope com;
+  IShellLinkW* link = nullptr;
+  if (!com.ok() || FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER,
+                                           IID_IShellLinkW, reinterpret_cast<void**>(&link))))
+    return false;
+  IPersistFile* file = nullptr;
+  bool ok = false;
+  if (SUCCEEDED(link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file)))) {
+    wchar_t path[MAX_PATH] = {};
+    ok = SUCCEEDED(file->Load(Wide(linkPath).c_str(), STGM_READ)) &&
+         SUCCEEDED(link->GetPath(path, MAX_PATH, nullptr, 0));
+    if (ok) *target = base::Utf16ToAnsi(std::u16string(path, path + wcslen(path)));
+    file->Release();
+  }
+  link->Release();
+  return ok;
+}
+
+bool CreateDesktopLink(const std::string& target, const std::string& linkPath, const std::string&) {
+  ComScope com;
+  IShellLinkW* link = nullptr;
+  if (!com.ok() || FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER,
+                                           IID_IShellLinkW, reinterpret_cast<void**>(&link))))
+    return false;
+  link->SetPath(Wide(target).c_str());
+  IPersistFile* file = nullptr;
+  bool ok = false;
+  if (SUCCEEDED(link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file)))) {
+    ok = SUCCEEDED(file->Save(Wide(linkPath).c_str(), FALSE));
+    file->Release();
+  }
+  link->Release();
+  return ok;
+}
+
+}  // namespace framework

@@ -1,0 +1,107 @@
+// The desktop shortcut step against a real folder: the platform's link files are written and
+// read back.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "app/shortcut.h"
+#include "framework/file_system.h"
+#include "framework/shortcut.h"
+#include "test_support.h"
+
+#ifdef _WIN32
+#include <direct.h>
+#define MakeFolder(path) _mkdir(path)
+#else
+#include <sys/stat.h>
+#define MakeFolder(path) mkdir(path, 0755)
+#endif
+
+namespace {
+
+const char kSep = framework::kPathSeparator;
+
+class ShortcutTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    desktop_ = testing_support::TempFolder() + kSep + "desktop-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    MakeFolder(desktop_.c_str());
+    Clear();
+    executable_ = testing_support::TempFolder() + kSep + "Game Client.exe";
+    settings_.BoLihk = true;
+  }
+  void TearDown() override {
+    Clear();
+    std::remove(desktop_.c_str());
+  }
+  void Clear() {
+    std::vector<std::string> names;
+    framework::ListLinkFiles(desktop_, &names);
+    for (const std::string& name : names) framework::RemoveFile(desktop_ + kSep + name);
+  }
+  std::vector<std::string> Links() {
+    std::vector<std::string> names;
+    framework::ListLinkFiles(desktop_, &names);
+    return names;
+  }
+  std::string Link(const std::string& name) {
+    return desktop_ + kSep + name + framework::kLinkExtension;
+  }
+  std::string desktop_, executable_;
+  config::GlobalSettings settings_;
+};
+
+TEST(ShortcutName, FromInitnameOrTheExecutable) {
+  EXPECT_EQ(app::ShortcutName("演示游戏", "C:\\Games\\game.exe"), "演示游戏");
+  EXPECT_EQ(app::ShortcutName("", "C:\\Games\\game.exe"), "game");
+  EXPECT_EQ(app::ShortcutName("", "/opt/games/launcher"), "launcher");
+  EXPECT_EQ(app::ShortcutName("", "/opt/games/v1.2/client.bin"), "client");
+}
+
+TEST_F(ShortcutTest, WritesOnceAndFindsItAgain) {
+  app::EnsureDesktopShortcut(settings_, executable_, desktop_, "elsewhere");
+  ASSERT_EQ(Links(),
+            std::vector<std::string>{"Game Client" + std::string(framework::kLinkExtension)});
+  std::string target;
+  ASSERT_TRUE(framework::ReadLinkTarget(Link("Game Client"), &target));
+  EXPECT_EQ(target, executable_);
+  EXPECT_TRUE(app::LinkExistsOnDesktop(executable_, desktop_));
+  app::EnsureDesktopShortcut(settings_, executable_, desktop_, "elsewhere");
+  EXPECT_EQ(Links().size(), 1u);
+}
+
+TEST_F(ShortcutTest, ALinkUnderAnotherNameCounts) {
+  ASSERT_TRUE(framework::CreateDesktopLink(executable_, Link("my game"), "my game"));
+  app::EnsureDesktopShortcut(settings_, executable_, desktop_, "elsewhere");
+  EXPECT_EQ(Links().size(), 1u);
+}
+
+TEST_F(ShortcutTest, NothingIsWrittenWhenTheStepHasNothingToDo) {
+  settings_.BoLihk = false;
+  app::EnsureDesktopShortcut(settings_, executable_, desktop_, "elsewhere");
+  EXPECT_TRUE(Links().empty());
+  settings_.BoLihk = true;
+  app::EnsureDesktopShortcut(settings_, executable_, desktop_, desktop_);
+  EXPECT_TRUE(Links().empty());
+}
+
+TEST_F(ShortcutTest, ALinkOfTheSameNameToAnotherProgramIsReplaced) {
+  const std::string other = testing_support::TempFolder() + kSep + "other.exe";
+  ASSERT_TRUE(framework::CreateDesktopLink(other, Link("Game Client"), "Game Client"));
+  EXPECT_FALSE(app::LinkExistsOnDesktop(executable_, desktop_));
+  app::EnsureDesktopShortcut(settings_, executable_, desktop_, "elsewhere");
+  std::string target;
+  ASSERT_TRUE(framework::ReadLinkTarget(Link("Game Client"), &target));
+  EXPECT_EQ(target, executable_);
+  EXPECT_EQ(Links().size(), 1u);
+}
+
+TEST_F(ShortcutTest, MissingFolderOrExecutableFindsNothing) {
+  EXPECT_FALSE(app::LinkExistsOnDesktop(executable_, desktop_ + kSep + "missing"));
+  EXPECT_FALSE(app::LinkExistsOnDesktop("", desktop_));
+}
+
+}  // namespace
