@@ -47,6 +47,7 @@ struct GlobalSettings {
   int32_t minGameHeight = 600;
   char ipLookupHost[128] = {};   // host of the IP-echo page; empty: no lookup
   char bridgeOrigins[256] = {};  // further origins, comma-separated, whose pages may use the bridge
+  char updatePublicKey[128] = {};  // minisign public key that new builds must be signed with
 };
 
 struct LinkEntry {

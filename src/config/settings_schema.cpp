@@ -57,6 +57,7 @@ const std::vector<FieldSpec>& GlobalFields() {
       INT_FIELD(G, minGameHeight, 600),
       TEXT_FIELD(G, ipLookupHost, ""),
       TEXT_FIELD(G, bridgeOrigins, ""),
+      TEXT_FIELD(G, updatePublicKey, ""),
   };
   return fields;
 }

@@ -7,6 +7,7 @@
 #include "framework/message_box.h"
 #include "game/bridge_rules.h"
 #include "launcher/handoff.h"
+#include "update/update_worker.h"
 
 using framework::Bitmap;
 using framework::CRect;
@@ -57,6 +58,11 @@ CLauncherStandardDlg::~CLauncherStandardDlg() {
 bool CLauncherStandardDlg::OnInitDialog() {
   CStandardDialog::OnInitDialog();
   m_completeCount = 0;
+  const config::GlobalSettings& settings = GetConfig().settings;
+  // The job lives as long as the process: the worker may outlive this window.
+  auto* job = new update::UpdateJob(this, settings.version, settings.server, settings.port,
+                                    settings.versionUrl, settings.exeUrl, settings.updatePublicKey);
+  update::StartUpdateWorker(job);
   if (m_pTranslucent == nullptr) return false;
   const std::u16string title = Utf8(GetConfig().settings.title);
   SetWindowText(title);

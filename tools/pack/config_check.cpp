@@ -11,6 +11,7 @@
 #include "config/config_package.h"
 #include "config/settings_schema.h"
 #include "framework/bitmap.h"
+#include "update/signature.h"
 
 namespace pack {
 namespace {
@@ -82,6 +83,7 @@ class Checker {
     if (!package_.ParseSettings())
       result_.errors.push_back("linkCount is missing or below 1: the client ends without a window");
     CheckSections();
+    CheckUpdateKey();
     CheckPictureNumbers();
     CheckPictures();
     return result_;
@@ -130,6 +132,12 @@ class Checker {
           Warn(std::string("section [") + section + "] is missing: its entry takes the defaults");
       }
     }
+  }
+
+  void CheckUpdateKey() {
+    const std::string key = package_.settings.updatePublicKey;
+    if (!key.empty() && !update::IsValidPublicKey(key))
+      Warn("updatePublicKey is not a minisign public key: the client will take no update");
   }
 
   void CheckPictureNumbers() {

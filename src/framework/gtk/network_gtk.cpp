@@ -4,6 +4,7 @@
 #include <linux/if_packet.h>
 #include <net/if.h>
 
+#include <cstdio>
 #include <cstring>
 
 #include "framework/network.h"
@@ -41,6 +42,42 @@ bool HttpGetLines(const std::string& url, int timeoutSeconds, std::vector<std::s
   g_object_unref(message);
   g_object_unref(session);
   return ok;
+}
+
+bool HttpDownload(const std::string& url, const std::string& path, int stallSeconds) {
+  SoupSession* session = soup_session_new_with_options("timeout", stallSeconds, "idle-timeout",
+                                                       stallSeconds, nullptr);
+  SoupMessage* message = url.empty() ? nullptr : soup_message_new("GET", url.c_str());
+  bool ok = false;
+  if (message) {
+    GInputStream* body = soup_session_send(session, message, nullptr, nullptr);
+    if (body && SOUP_STATUS_IS_SUCCESSFUL(soup_message_get_status(message))) {
+      FILE* file = std::fopen(path.c_str(), "wb");
+      if (file) {
+        char chunk[64 * 1024];
+        gssize got = 0;
+        bool written = true;
+        GError* error = nullptr;
+        while (written && (got = g_input_stream_read(body, chunk, sizeof chunk, nullptr, &error)) > 0)
+          written = std::fwrite(chunk, 1, got, file) == static_cast<size_t>(got);
+        ok = std::fclose(file) == 0 && written && got == 0;
+        if (error) g_error_free(error);
+        if (!ok) std::remove(path.c_str());
+      }
+    }
+    if (body) g_object_unref(body);
+    g_object_unref(message);
+  }
+  g_object_unref(session);
+  return ok;
+}
+
+std::string AppDataFolder() {
+  gchar* folder = g_build_filename(g_get_user_data_dir(), g_get_prgname() ? g_get_prgname() : "launcher", nullptr);
+  g_mkdir_with_parents(folder, 0700);
+  std::string result = folder;
+  g_free(folder);
+  return result;
 }
 
 bool FirstAdapterAddress(std::array<uint8_t, 6>* address) {

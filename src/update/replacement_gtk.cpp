@@ -1,0 +1,26 @@
+// On Linux the script is a POSIX sh script run by /bin/sh.
+#include <glib.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "framework/file_system.h"
+#include "update/replacement.h"
+#include "update/update_rules.h"
+
+namespace update {
+
+int RunReplacementScript(const std::string& appDataDir, const std::string& downloaded) {
+  const std::string script = framework::CurrentDirectory() + "/Launcher_update.bat";
+  const std::string text = PosixScript(framework::ModulePath(), downloaded, appDataDir);
+  FILE* file = std::fopen(script.c_str(), "w+");
+  if (file == nullptr) return kScriptNotCreated;
+  const bool written = std::fputs(text.c_str(), file) >= 0;
+  if (std::fclose(file) != 0 || !written) return kScriptNotCreated;
+  // The script's path is one argument, never parsed by a shell.
+  gchar* argv[] = {const_cast<gchar*>("/bin/sh"), const_cast<gchar*>(script.c_str()), nullptr};
+  g_spawn_async(nullptr, argv, nullptr, G_SPAWN_DEFAULT, nullptr, nullptr, nullptr, nullptr);
+  std::exit(0);
+}
+
+}  // namespace update

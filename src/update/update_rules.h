@@ -1,0 +1,44 @@
+// The self-update's rules that need no network: URLs, file names, versions and the text of
+// the replacement script.
+#pragma once
+
+#include <string>
+
+namespace update {
+
+// Results posted to the launcher page.
+enum Result {
+  kUpToDate = 0,
+  kNoJob = 10003,
+  kVersionDownloadFailed = 10009,
+  kVersionFileUnreadable = 10010,
+  kExeDownloadFailed = 10011,
+  kScriptNotCreated = 10013,
+};
+
+// "http://" + server + ":" + port + path; a server already starting with "http://" (any case)
+// keeps its own prefix. Empty when the server is.
+std::string ComposeServerUrl(const std::string& server, int port, const std::string& path);
+
+// The text after the last "/" or "\".
+std::string FileNamePart(const std::string& path);
+
+// The first two numbers of a version text, split at dots as strtok does, each read as atoi.
+void ParseVersion(const std::string& text, int* major, int* minor);
+bool IsNewer(const std::string& remote, const std::string& local);
+
+// The tick count as a signed decimal number.
+std::string TickText(unsigned tick);
+
+// The first line of a version file, cut at CR or LF, at most 126 bytes.
+std::string FirstLine(const std::string& content);
+
+// The Windows command script: five lines, CR LF, backslashes doubled in lines 2 to 5.
+std::string WindowsScript(const std::string& exe, const std::string& downloaded,
+                          const std::string& appData);
+
+// The same steps for sh, every path quoted.
+std::string PosixScript(const std::string& exe, const std::string& downloaded,
+                        const std::string& appData);
+
+}  // namespace update
