@@ -152,6 +152,7 @@ class PageServer:
     """Serves tests/e2e/pages on 127.0.0.1 and records what pages POST to /report."""
 
     def __init__(self, directory=PAGES):
+        self.directory = directory
         self.reports = []
         self.calls = queue.Queue()
         self.lookup_page = "<html>\n<body>your address is [203.0.113.7]</body>\n</html>\n"

@@ -2,6 +2,7 @@
 
 import os
 import re
+import shutil
 import subprocess
 import time
 import urllib.parse
@@ -104,6 +105,19 @@ def test_hand_off_opens_the_game_window(display, tmp_path, server, how):
         assert launcher_shown() is None
     finally:
         client.kill()
+
+
+def test_a_frame_can_hand_over_too(display, tmp_path, server):
+    framed = tmp_path / "framed.html"
+    page = open(os.path.join(harness.PAGES, "framed-login.html")).read()
+    framed.write_text(page.replace("PORT", str(server.port)))
+    shutil.copy(framed, os.path.join(server.directory, "framed-%d.html" % server.port))
+    client = harness.Client(brand(tmp_path, server, server.url("framed-%d.html" % server.port)))
+    try:
+        assert server.report("landed", timeout=20) == server.url("landed.html")
+    finally:
+        client.kill()
+        os.remove(os.path.join(server.directory, "framed-%d.html" % server.port))
 
 
 def test_header_in_other_letter_case_hands_nothing_over(display, tmp_path, server):

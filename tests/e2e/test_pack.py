@@ -110,6 +110,18 @@ def test_other_problems_are_warnings(tmp_path):
         assert warning in result.stderr
 
 
+def test_update_key_must_be_a_minisign_public_key(tmp_path):
+    text = demo_text().replace("updatePublicKey=", "updatePublicKey=not-a-key")
+    config = harness.copy_config(str(tmp_path / "config"), replace={"cg.txt": text})
+    result = harness.pack(config, str(tmp_path / "client"))
+    assert result.returncode == 0
+    assert "updatePublicKey is not a minisign public key" in result.stderr
+    good = demo_text().replace("updatePublicKey=",
+                               "updatePublicKey=RWR5T4FlPG05zXYwkiZ9NwCUO4G75h866pmZ5/kdIjoODz6sjyJGHqh/")
+    config = harness.copy_config(str(tmp_path / "good"), replace={"cg.txt": good})
+    assert "updatePublicKey" not in harness.pack(config, str(tmp_path / "client2")).stderr
+
+
 def test_unreadable_client_leaves_no_file(tmp_path):
     out = str(tmp_path / "client")
     result = subprocess.run([harness.PACK, harness.DEMO_CONFIG, str(tmp_path / "missing"), "-o", out],
