@@ -20,7 +20,15 @@ int RunReplacementScript(const std::string& appDataDir, const std::string& downl
   // The script's path is one argument, never parsed by a shell.
   gchar* argv[] = {const_cast<gchar*>("/bin/sh"), const_cast<gchar*>(script.c_str()), nullptr};
   g_spawn_async(nullptr, argv, nullptr, G_SPAWN_DEFAULT, nullptr, nullptr, nullptr, nullptr);
-  std::exit(0);
+  // The process ends from the user-interface thread: exit() on this thread would tear down
+  // the windows while that thread still draws them. This thread waits for the end.
+  g_idle_add(
+      +[](gpointer) -> gboolean {
+        std::exit(0);
+        return G_SOURCE_REMOVE;
+      },
+      nullptr);
+  for (;;) g_usleep(G_USEC_PER_SEC);
 }
 
 }  // namespace update

@@ -63,13 +63,14 @@ bool Initialised() {
 bool VerifyEd25519(const uint8_t publicKey[32], const uint8_t signature[64],
                    const std::vector<uint8_t>& message) {
   gcry_sexp_t key = nullptr, sig = nullptr, data = nullptr;
-  bool ok = gcry_sexp_build(&key, nullptr, "(public-key (ecc (curve Ed25519) (flags eddsa) (q %b)))",
-                            32, publicKey) == 0 &&
-            gcry_sexp_build(&sig, nullptr, "(sig-val (eddsa (r %b) (s %b)))", 32, signature, 32,
-                            signature + 32) == 0 &&
-            gcry_sexp_build(&data, nullptr, "(data (flags eddsa) (hash-algo sha512) (value %b))",
-                            static_cast<int>(message.size()), message.data()) == 0 &&
-            gcry_pk_verify(sig, data, key) == 0;
+  bool ok =
+      gcry_sexp_build(&key, nullptr, "(public-key (ecc (curve Ed25519) (flags eddsa) (q %b)))", 32,
+                      publicKey) == 0 &&
+      gcry_sexp_build(&sig, nullptr, "(sig-val (eddsa (r %b) (s %b)))", 32, signature, 32,
+                      signature + 32) == 0 &&
+      gcry_sexp_build(&data, nullptr, "(data (flags eddsa) (hash-algo sha512) (value %b))",
+                      static_cast<int>(message.size()), message.data()) == 0 &&
+      gcry_pk_verify(sig, data, key) == 0;
   gcry_sexp_release(key);
   gcry_sexp_release(sig);
   gcry_sexp_release(data);
@@ -84,7 +85,9 @@ SignatureCheck Fail(const char* reason) {
 
 }  // namespace
 
-bool IsValidPublicKey(const std::string& publicKey) { return !DecodePublicKey(publicKey).empty(); }
+bool IsValidPublicKey(const std::string& publicKey) {
+  return !DecodePublicKey(publicKey).empty();
+}
 
 SignatureCheck VerifyMinisign(const std::vector<uint8_t>& content, const std::string& signature,
                               const std::string& publicKey) {

@@ -20,7 +20,9 @@ std::string DoubleBackslashes(const std::string& line) {
   return out;
 }
 
-std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
+std::string Quoted(const std::string& text) {
+  return "\"" + text + "\"";
+}
 
 // sh single quotes: nothing inside is special but the quote itself.
 std::string ShellQuoted(const std::string& text) {
@@ -70,7 +72,9 @@ bool IsNewer(const std::string& remote, const std::string& local) {
   return remoteMajor > localMajor || (remoteMajor == localMajor && remoteMinor > localMinor);
 }
 
-std::string TickText(unsigned tick) { return std::to_string(static_cast<int>(tick)); }
+std::string TickText(unsigned tick) {
+  return std::to_string(static_cast<int>(tick));
+}
 
 std::string FirstLine(const std::string& content) {
   std::string line = content.substr(0, 126);
@@ -84,7 +88,8 @@ std::string WindowsScript(const std::string& exe, const std::string& downloaded,
   std::string script = "@ping 127.0.0.1 -n 2 -w 1000 > nul \r\n";
   script += DoubleBackslashes("rename " + Quoted(exe) + " " + Quoted(kBackupName)) + "\r\n";
   script += DoubleBackslashes("rename  " + Quoted(downloaded) + " " + Quoted(name)) + "\r\n";
-  script += DoubleBackslashes("move  " + Quoted(appData + "\\" + name) + " " + Quoted(exe)) + "\r\n";
+  script +=
+      DoubleBackslashes("move  " + Quoted(appData + "\\" + name) + " " + Quoted(exe)) + "\r\n";
   script += DoubleBackslashes(Quoted(exe)) + "\r\n";
   return script;
 }
@@ -95,7 +100,8 @@ std::string PosixScript(const std::string& exe, const std::string& downloaded,
   const std::string staged = appData + "/" + name;
   std::string script = "#!/bin/sh\n";
   script += "sleep 1\n";
-  script += "mv -f " + ShellQuoted(exe) + " " + ShellQuoted(FolderOf(exe) + "/" + kBackupName) + "\n";
+  script +=
+      "mv -f " + ShellQuoted(exe) + " " + ShellQuoted(FolderOf(exe) + "/" + kBackupName) + "\n";
   script += "mv -f " + ShellQuoted(downloaded) + " " + ShellQuoted(staged) + "\n";
   script += "mv -f " + ShellQuoted(staged) + " " + ShellQuoted(exe) + "\n";
   script += "chmod 755 " + ShellQuoted(exe) + "\n";

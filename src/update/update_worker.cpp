@@ -39,8 +39,8 @@ bool TrustedBuild(const UpdateJob& job, const std::string& downloaded) {
       ReadFile(signaturePath, &signature) && ReadFile(downloaded, &content);
   framework::RemoveFile(signaturePath);
   if (!fetched) return false;
-  const SignatureCheck check = VerifyMinisign(
-      std::vector<uint8_t>(content.begin(), content.end()), signature, job.publicKey);
+  const SignatureCheck check = VerifyMinisign(std::vector<uint8_t>(content.begin(), content.end()),
+                                              signature, job.publicKey);
   return check.valid && IsNewer(SignedVersion(check.trustedComment), job.version);
 }
 

@@ -2,6 +2,8 @@
 
 import os
 import re
+import subprocess
+import time
 
 import pytest
 
@@ -58,15 +60,33 @@ def test_startup_failure_is_shown_and_ends_the_run(display, tmp_path, what, bran
         client.kill()
 
 
-QUIET_ENDINGS = [
-    ("7,720 bytes after the archive", dict(tail=b"\x5a" * 7720)),
-    ("linkCount 0", dict(replace={"cg.txt": DEMO_TEXT.replace("linkCount=4", "linkCount=0")})),
-]
+def launcher_appears(client, timeout=20):
+    """The launcher screen (the picture's size) shows, with no message box before it."""
+    deadline = time.time() + timeout
+    while time.time() < deadline:
+        assert client.process.poll() is None, "the client ended"
+        found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "演示游戏"],
+                               capture_output=True, text=True).stdout.split()
+        for window in found:
+            geometry = subprocess.run(["xdotool", "getwindowgeometry", window],
+                                      capture_output=True, text=True).stdout
+            if "Geometry: 860x540" in geometry:
+                return True
+        time.sleep(0.2)
+    return False
 
 
-@pytest.mark.parametrize("what,brand", QUIET_ENDINGS, ids=[q[0] for q in QUIET_ENDINGS])
-def test_runs_that_show_no_message(display, tmp_path, what, brand):
-    client = harness.Client(build(tmp_path, "client", **brand))
+def test_archive_followed_by_other_bytes_opens(display, tmp_path):
+    client = harness.Client(build(tmp_path, "client", tail=b"\x5a" * 7720))
+    try:
+        assert launcher_appears(client)  # a failure box would have come first and blocked
+    finally:
+        client.kill()
+
+
+def test_link_count_0_ends_without_window_or_message(display, tmp_path):
+    text = DEMO_TEXT.replace("linkCount=4", "linkCount=0")
+    client = harness.Client(build(tmp_path, "client", replace={"cg.txt": text}))
     try:
         # A message box would block the run until answered.
         assert client.wait(20) == 0
@@ -83,7 +103,7 @@ def test_leftovers_of_an_update_are_deleted_from_the_current_folder(display, tmp
             (folder / name).write_bytes(b"old")
     client = harness.Client(build(tmp_path, "client"), cwd=str(run_dir))
     try:
-        assert client.wait(20) == 0
+        assert launcher_appears(client)
     finally:
         client.kill()
     assert sorted(os.listdir(run_dir)) == []

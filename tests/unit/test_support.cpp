@@ -53,7 +53,8 @@ Bytes Concat(const Bytes& a, const Bytes& b) {
 }
 
 std::string TempFolder() {
-  for (const char* variable : {"TEST_TMPDIR", "TMPDIR", "TEMP", "TMP"}) {
+  // TEMP first: under wine TMPDIR still holds the Linux path of the caller.
+  for (const char* variable : {"TEST_TMPDIR", "TEMP", "TMP", "TMPDIR"}) {
     const char* value = std::getenv(variable);
     if (value && *value) return value;
   }

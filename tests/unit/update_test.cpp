@@ -34,9 +34,17 @@ TEST(UpdateRules, VersionsCompareByTheirFirstTwoNumbers) {
     const char* local;
     bool newer;
   } cases[] = {
-      {"1.10", "1.9", true}, {"1.01", "1.1", false}, {"1.2.9", "1.2.0", false},
-      {"2", "1.9", true},    {"", "0.0", false},     {"\xEF\xBB\xBF" "5.0", "1.0", false},
-      {"..3..1", "3.0", true}, {"-1.0", "0.0", false}, {"1.0", "", true},
+      {"1.10", "1.9", true},
+      {"1.01", "1.1", false},
+      {"1.2.9", "1.2.0", false},
+      {"2", "1.9", true},
+      {"", "0.0", false},
+      {"\xEF\xBB\xBF"
+       "5.0",
+       "1.0", false},
+      {"..3..1", "3.0", true},
+      {"-1.0", "0.0", false},
+      {"1.0", "", true},
   };
   for (const Case& c : cases)
     EXPECT_EQ(update::IsNewer(c.remote, c.local), c.newer) << c.remote << " vs " << c.local;
@@ -45,9 +53,9 @@ TEST(UpdateRules, VersionsCompareByTheirFirstTwoNumbers) {
 }
 
 TEST(UpdateRules, WindowsScriptByteForByte) {
-  const std::string script = update::WindowsScript(
-      "D:\\Games\\Client\\run.exe", "C:\\Users\\p\\AppData\\Roaming\\12345run.exe",
-      "C:\\Users\\p\\AppData\\Roaming");
+  const std::string script = update::WindowsScript("D:\\Games\\Client\\run.exe",
+                                                   "C:\\Users\\p\\AppData\\Roaming\\12345run.exe",
+                                                   "C:\\Users\\p\\AppData\\Roaming");
   EXPECT_EQ(script,
             "@ping 127.0.0.1 -n 2 -w 1000 > nul \r\n"
             "rename \"D:\\\\Games\\\\Client\\\\run.exe\" \"Launcher_back_up.exe\"\r\n"
@@ -58,9 +66,8 @@ TEST(UpdateRules, WindowsScriptByteForByte) {
 }
 
 TEST(UpdateRules, PosixScriptQuotesEveryPath) {
-  const std::string script =
-      update::PosixScript("/opt/my game/launcher", "/home/p/.local/share/x/99launcher",
-                          "/home/p/.local/share/x");
+  const std::string script = update::PosixScript(
+      "/opt/my game/launcher", "/home/p/.local/share/x/99launcher", "/home/p/.local/share/x");
   EXPECT_EQ(script,
             "#!/bin/sh\n"
             "sleep 1\n"

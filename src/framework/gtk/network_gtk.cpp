@@ -45,8 +45,8 @@ bool HttpGetLines(const std::string& url, int timeoutSeconds, std::vector<std::s
 }
 
 bool HttpDownload(const std::string& url, const std::string& path, int stallSeconds) {
-  SoupSession* session = soup_session_new_with_options("timeout", stallSeconds, "idle-timeout",
-                                                       stallSeconds, nullptr);
+  SoupSession* session =
+      soup_session_new_with_options("timeout", stallSeconds, "idle-timeout", stallSeconds, nullptr);
   SoupMessage* message = url.empty() ? nullptr : soup_message_new("GET", url.c_str());
   bool ok = false;
   if (message) {
@@ -58,7 +58,8 @@ bool HttpDownload(const std::string& url, const std::string& path, int stallSeco
         gssize got = 0;
         bool written = true;
         GError* error = nullptr;
-        while (written && (got = g_input_stream_read(body, chunk, sizeof chunk, nullptr, &error)) > 0)
+        while (written &&
+               (got = g_input_stream_read(body, chunk, sizeof chunk, nullptr, &error)) > 0)
           written = std::fwrite(chunk, 1, got, file) == static_cast<size_t>(got);
         ok = std::fclose(file) == 0 && written && got == 0;
         if (error) g_error_free(error);
@@ -73,7 +74,8 @@ bool HttpDownload(const std::string& url, const std::string& path, int stallSeco
 }
 
 std::string AppDataFolder() {
-  gchar* folder = g_build_filename(g_get_user_data_dir(), g_get_prgname() ? g_get_prgname() : "launcher", nullptr);
+  gchar* folder = g_build_filename(g_get_user_data_dir(),
+                                   g_get_prgname() ? g_get_prgname() : "launcher", nullptr);
   g_mkdir_with_parents(folder, 0700);
   std::string result = folder;
   g_free(folder);
