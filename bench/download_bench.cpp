@@ -27,7 +27,7 @@ int main(int argc, char** argv) {
   }
   const long before = PeakResidentKilobytes();
   const auto start = std::chrono::steady_clock::now();
-  const bool ok = framework::HttpDownload(argv[1], argv[2], 20);
+  const bool ok = framework::HttpDownload(argv[1], argv[2], 20, 1ull << 32);
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   std::printf("ok %d\nseconds %.3f\npeak_rss_kb_before %ld\npeak_rss_kb_after %ld\n", ok, seconds,

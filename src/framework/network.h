@@ -19,10 +19,12 @@ bool FirstAdapterAddress(std::array<uint8_t, 6>* address);
 // Starts the executable at `path` as a new process with no arguments, not waiting for it.
 bool StartProcess(const std::string& path);
 
-// GETs `url` into the file `path`, streaming; only a 2xx answer counts. On any failure
-// (status, connection, a server that stalls for `stallSeconds`, a write error) the partial
-// file is removed and false returned. Safe on any thread.
-bool HttpDownload(const std::string& url, const std::string& path, int stallSeconds);
+// GETs `url` into the file `path`, streaming; only a 2xx answer counts and redirects are not
+// followed. On any failure (status, connection, a server that stalls for `stallSeconds`, a
+// body longer than `maxBytes`, a write error) the partial file is removed and false
+// returned. Safe on any thread.
+bool HttpDownload(const std::string& url, const std::string& path, int stallSeconds,
+                  uint64_t maxBytes);
 
 // The client's own folder for application data (created when missing).
 std::string AppDataFolder();

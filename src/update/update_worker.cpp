@@ -15,6 +15,10 @@ namespace update {
 namespace {
 
 constexpr int kStallSeconds = 20;
+// Far above any real file of its kind; a server sending more is broken or hostile.
+constexpr uint64_t kMaxVersionFile = 64 * 1024;
+constexpr uint64_t kMaxSignature = 64 * 1024;
+constexpr uint64_t kMaxExecutable = 512ull * 1024 * 1024;
 
 bool ReadFile(const std::string& path, std::string* content) {
   std::ifstream in(path, std::ios::binary);
@@ -35,7 +39,7 @@ bool TrustedBuild(const UpdateJob& job, const std::string& downloaded) {
   const bool fetched =
       !job.publicKey.empty() &&
       framework::HttpDownload(ComposeServerUrl(job.server, job.port, job.exeUrl + ".minisig"),
-                              signaturePath, kStallSeconds) &&
+                              signaturePath, kStallSeconds, kMaxSignature) &&
       ReadFile(signaturePath, &signature) && ReadFile(downloaded, &content);
   framework::RemoveFile(signaturePath);
   if (!fetched) return false;
@@ -61,7 +65,7 @@ int RunUpdate(const UpdateJob& job) {
   const std::string tick = TickText(framework::GetTickCount());
   const std::string versionFile = Destination(job, tick, job.versionUrl);
   if (!framework::HttpDownload(ComposeServerUrl(job.server, job.port, job.versionUrl), versionFile,
-                               kStallSeconds))
+                               kStallSeconds, kMaxVersionFile))
     return kVersionDownloadFailed;
   std::string content;
   const bool readable = ReadFile(versionFile, &content);
@@ -71,7 +75,7 @@ int RunUpdate(const UpdateJob& job) {
 
   const std::string downloaded = Destination(job, tick, job.exeUrl);
   if (!framework::HttpDownload(ComposeServerUrl(job.server, job.port, job.exeUrl), downloaded,
-                               kStallSeconds))
+                               kStallSeconds, kMaxExecutable))
     return kExeDownloadFailed;
   if (!TrustedBuild(job, downloaded)) {
     framework::RemoveFile(downloaded);

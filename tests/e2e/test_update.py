@@ -111,3 +111,76 @@ def test_no_update_runs_without_a_trusted_newer_build(display, tmp_path, site, w
     finally:
         process.kill()
         process.wait()
+
+
+# ---- hostile update servers ---------------------------------------------------------------
+
+import socket
+import socketserver
+import threading
+
+
+def hostile_server(behaviour):
+    """A server whose every answer to /update/version.txt is `behaviour`."""
+
+    sent = []
+
+    class Handler(socketserver.BaseRequestHandler):
+        def handle(self):
+            self.request.recv(65536)
+            send = self.request.sendall
+            try:
+                if behaviour == "endless":
+                    send(b"HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\n\r\n3.0")
+                    chunk = b"9" * 65536
+                    sent.append(0)
+                    for _ in range(4096):  # 256 MiB at most, far past the client's limit
+                        send(chunk)
+                        sent[-1] += len(chunk)
+                elif behaviour == "reset":
+                    send(b"HTTP/1.1 200 OK\r\nContent-Length: 100000\r\n\r\n2.0\n" + b"x" * 1000)
+                    self.request.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER,
+                                            b"\x01\x00\x00\x00\x00\x00\x00\x00")
+                elif behaviour == "redirect":
+                    send(b"HTTP/1.1 302 Found\r\nLocation: http://127.0.0.2:9/update/version.txt\r\n"
+                         b"Content-Length: 0\r\n\r\n")
+                else:  # a status code
+                    send(b"HTTP/1.1 %s Status\r\nContent-Length: 4\r\n\r\n2.0\n" % behaviour.encode())
+            except OSError:
+                pass
+
+    server = socketserver.ThreadingTCPServer(("127.0.0.1", 0), Handler)
+    server.sent = sent
+    server.daemon_threads = True
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+    return server
+
+
+@pytest.mark.parametrize("behaviour", ["endless", "reset", "redirect", "304", "500"])
+def test_hostile_update_servers_change_nothing(display, tmp_path, site, behaviour):
+    hostile = hostile_server(behaviour)
+    try:
+        _, server = site
+        text = open(os.path.join(harness.DEMO_CONFIG, "cg.txt"), encoding="utf-8").read()
+        client = prepare(tmp_path, site, "2.0\n")[0]
+        config = harness.copy_config(str(tmp_path / "hostile-config"), replace={"cg.txt": re.sub(
+            r"(?m)^port=.*$", "port=%d" % hostile.server_address[1],
+            re.sub(r"(?m)^server=.*$", "server=127.0.0.1", text.replace(
+                "url=http://127.0.0.1:8765/launcher/login.html", "url=" + server.url("login.html"))))})
+        assert harness.pack(config, client).returncode == 0
+        old = open(client, "rb").read()
+        data = tmp_path / "data"
+        process = subprocess.Popen([client], cwd=os.path.dirname(client),
+                                   env=dict(os.environ, XDG_DATA_HOME=str(data)))
+        try:
+            time.sleep(8)
+            assert process.poll() is None, "the client ended"
+            assert open(client, "rb").read() == old
+            assert downloads(data) == []
+            if behaviour == "endless":  # the client hung up long before the server was done
+                assert hostile.sent and max(hostile.sent) < 16 * 1024 * 1024, hostile.sent
+        finally:
+            process.kill()
+            process.wait()
+    finally:
+        hostile.shutdown()

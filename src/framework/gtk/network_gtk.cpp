@@ -44,12 +44,14 @@ bool HttpGetLines(const std::string& url, int timeoutSeconds, std::vector<std::s
   return ok;
 }
 
-bool HttpDownload(const std::string& url, const std::string& path, int stallSeconds) {
+bool HttpDownload(const std::string& url, const std::string& path, int stallSeconds,
+                  uint64_t maxBytes) {
   SoupSession* session =
       soup_session_new_with_options("timeout", stallSeconds, "idle-timeout", stallSeconds, nullptr);
   SoupMessage* message = url.empty() ? nullptr : soup_message_new("GET", url.c_str());
   bool ok = false;
   if (message) {
+    soup_message_add_flags(message, SOUP_MESSAGE_NO_REDIRECT);
     GInputStream* body = soup_session_send(session, message, nullptr, nullptr);
     if (body && SOUP_STATUS_IS_SUCCESSFUL(soup_message_get_status(message))) {
       FILE* file = std::fopen(path.c_str(), "wb");
@@ -57,15 +59,22 @@ bool HttpDownload(const std::string& url, const std::string& path, int stallSeco
         char chunk[64 * 1024];
         gssize got = 0;
         bool written = true;
+        uint64_t total = 0;
         GError* error = nullptr;
         while (written &&
-               (got = g_input_stream_read(body, chunk, sizeof chunk, nullptr, &error)) > 0)
-          written = std::fwrite(chunk, 1, got, file) == static_cast<size_t>(got);
+               (got = g_input_stream_read(body, chunk, sizeof chunk, nullptr, &error)) > 0) {
+          total += static_cast<uint64_t>(got);
+          written =
+              total <= maxBytes && std::fwrite(chunk, 1, got, file) == static_cast<size_t>(got);
+        }
         ok = std::fclose(file) == 0 && written && got == 0;
         if (error) g_error_free(error);
         if (!ok) std::remove(path.c_str());
       }
     }
+    // Closing an unfinished body would read the rest of it to keep the connection: drop the
+    // connection instead.
+    if (!ok) soup_session_abort(session);
     if (body) g_object_unref(body);
     g_object_unref(message);
   }
