@@ -31,8 +31,14 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: open_bench PACKED [REPEAT]\n");
     return 2;
   }
-  const int repeat = argc > 2 ? std::atoi(argv[2]) : 200;
+  const int repeat = argc > 2 ? std::atoi(argv[2]) : 1000;
 
+  // A first open and parse faults in the code of the reader and parser, so that the growth
+  // measured next is what the archive itself costs.
+  {
+    config::ConfigPackage warmUp;
+    OpenAndParse(argv[1], &warmUp);
+  }
   long before = ResidentKilobytes();
   {
     config::ConfigPackage package;
