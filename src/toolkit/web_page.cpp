@@ -4,19 +4,6 @@
 
 namespace toolkit {
 
-std::vector<char*> CutArguments(char* text) {
-  std::vector<char*> pieces;
-  char* p = text;
-  while (p && *p && pieces.size() < kMaxScriptArguments) {
-    while (*p == ':') ++p;
-    if (!*p) break;
-    pieces.push_back(p);
-    while (*p && *p != ':') ++p;
-    if (*p) *p++ = '\0';
-  }
-  return pieces;
-}
-
 bool CWebPage::AttachDocument(WebDocument* document) {
   if (document == nullptr) {
     m_lastError = u"NULL pointer";

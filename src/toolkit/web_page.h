@@ -4,17 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "toolkit/argument_text.h"
 #include "toolkit/script_value.h"
 #include "toolkit/web_browser.h"
 
 namespace toolkit {
-
-// Arguments past this many are dropped; the COM argument block of the Windows build holds 16.
-constexpr size_t kMaxScriptArguments = 16;
-
-// Cuts `text` in place at every ":" the way strtok does: runs of colons separate pieces,
-// colons at either end are ignored, no piece is empty. At most kMaxScriptArguments pieces.
-std::vector<char*> CutArguments(char* text);
 
 class CWebPage {
  public:

@@ -1,0 +1,48 @@
+// Arbitrary page calls: typed arguments decoded as the game window decodes them, messages
+// built for the page, keys filtered, origins checked.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "game/bridge_rules.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  std::vector<toolkit::ScriptValue> args;
+  size_t at = 0;
+  while (at + 2 <= size && args.size() < 64) {
+    toolkit::ScriptValue value;
+    const uint8_t kind = data[at++] % 6, length = data[at++];
+    const size_t take = std::min<size_t>(length, size - at);
+    const std::string bytes(reinterpret_cast<const char*>(data + at), take);
+    at += take;
+    switch (kind) {
+      case 0:
+        value = toolkit::ScriptValue::String(std::u16string(bytes.begin(), bytes.end()));
+        break;
+      case 1:
+        value = toolkit::ScriptValue::Int(static_cast<int32_t>(std::hash<std::string>()(bytes)));
+        break;
+      case 2:
+        value.vt = toolkit::kVtInt;
+        value.lVal = static_cast<int32_t>(take);
+        break;
+      default:
+        value.vt = static_cast<toolkit::VarType>(kind);
+        break;
+    }
+    args.push_back(value);
+  }
+  game::CommandCode(args);
+  std::u16string text;
+  int32_t number = 0;
+  game::ParameterText(args, &text);
+  game::ParameterInt(args, &number);
+  const std::string raw(reinterpret_cast<const char*>(data), size);
+  game::PageMessage(static_cast<int>(size), raw);
+  game::OriginAllowed(raw, raw, raw);
+  game::IsWebLink(raw);
+  uint32_t tick = 0;
+  if (size >= 2) game::FilterKey(0x100 + data[0] % 6, data[1], size % 2, size, &tick);
+  return 0;
+}
