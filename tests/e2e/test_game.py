@@ -348,3 +348,31 @@ def test_pages_and_frames_of_other_origins_get_nothing(game):
         assert client.wait(1.5) is None
     finally:
         other.close()
+
+
+def test_a_hostile_page_cannot_break_the_bridge(game):
+    client, server = game
+    storm = """
+      var x = window.external;
+      x.JsCallClient({a: 1}, [1, 2]);
+      x.JsCallClient([], {}, function () {});
+      x.JsCallClient('6', 'y'.repeat(10 * 1024 * 1024));
+      x.JsCallClient.apply(x, ['6'].concat(new Array(500).fill('z')));
+      for (var i = 0; i < 5000; i++) x.JsCallClient('5', i);
+      x.JsCallClient('6', 'still here');
+      1
+    """
+    server.calls.put({"eval": storm})
+    deadline = time.time() + 30
+    while time.time() < deadline and not any(r["what"] == "eval" for r in server.reports):
+        time.sleep(0.2)
+    assert any(r["what"] == "eval" for r in server.reports)
+    time.sleep(2)
+    assert client.process.poll() is None
+    server.call("7")  # the window still answers
+    deadline = time.time() + 15
+    while time.time() < deadline and not server.messages():
+        time.sleep(0.2)
+    assert server.messages() and server.messages()[-1][0] == "5"
+    server.call("1")
+    assert client.wait(15) == 0

@@ -178,3 +178,16 @@ def test_desktop_shortcut_is_written_once(display, tmp_path, server, bolihk):
     assert entries == ["演示游戏.desktop"]
     entry = (desktop / entries[0]).read_text(encoding="utf-8")
     assert 'Exec="%s"' % path in entry
+
+
+def test_a_hand_off_of_10000_bytes_opens_the_game_cut(display, tmp_path, server):
+    landed = server.url("landed.html") + "?pad="
+    login = go(server, "client://loadgame|" + landed) + "&pad=10000"
+    client = harness.Client(brand(tmp_path, server, login))
+    try:
+        reached = server.report("landed", timeout=25)
+        # The game window keeps the first 255 bytes of the URL it was given.
+        assert reached == (landed + "p" * 10000)[:255]
+        assert window_geometry() == (0, 0, 1280, 800)
+    finally:
+        client.kill()
