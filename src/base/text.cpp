@@ -94,6 +94,20 @@ const char16_t* WidenText(const char* text, bool utf8) {
   return buffer;
 }
 
+std::vector<std::string> SplitLines(const std::string& text) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(start, end - start);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(line);
+    start = end + 1;
+  }
+  return lines;
+}
+
 std::string JsonQuote(const std::string& text) {
   std::string out = "\"";
   for (unsigned char c : Utf16ToUtf8(Utf8ToUtf16(text))) {

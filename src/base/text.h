@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 namespace base {
 
@@ -22,6 +23,9 @@ std::string Utf16ToUtf8(const std::u16string& text);
 // The system ANSI code page (UTF-8 on Linux).
 std::u16string AnsiToUtf16(const std::string& text);
 std::string Utf16ToAnsi(const std::u16string& text);
+
+// The lines of a text, split at LF with a CR before it dropped.
+std::vector<std::string> SplitLines(const std::string& text);
 
 // A JSON string literal of UTF-8 text; malformed bytes become U+FFFD.
 std::string JsonQuote(const std::string& text);

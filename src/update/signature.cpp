@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+#include "base/text.h"
+
 namespace update {
 namespace {
 
@@ -27,23 +29,9 @@ std::vector<uint8_t> Base64Decode(const std::string& text) {
   return out;
 }
 
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  size_t start = 0;
-  while (start < text.size()) {
-    size_t end = text.find('\n', start);
-    if (end == std::string::npos) end = text.size();
-    std::string line = text.substr(start, end - start);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines.push_back(line);
-    start = end + 1;
-  }
-  return lines;
-}
-
 // The key's base64 line: a key file's second line, or the text itself.
 std::vector<uint8_t> DecodePublicKey(const std::string& publicKey) {
-  std::vector<std::string> lines = Lines(publicKey);
+  std::vector<std::string> lines = base::SplitLines(publicKey);
   const std::string text = lines.size() >= 2 ? lines[1] : (lines.empty() ? "" : lines[0]);
   std::vector<uint8_t> key = Base64Decode(text);
   if (key.size() != 42 || key[0] != 'E' || key[1] != 'd') return {};
@@ -94,7 +82,7 @@ SignatureCheck VerifyMinisign(const std::vector<uint8_t>& content, const std::st
   if (!Initialised()) return Fail("the crypto library is unavailable");
   const std::vector<uint8_t> key = DecodePublicKey(publicKey);
   if (key.empty()) return Fail("no valid public key");
-  const std::vector<std::string> lines = Lines(signature);
+  const std::vector<std::string> lines = base::SplitLines(signature);
   const std::string kTrusted = "trusted comment: ";
   if (lines.size() < 4 || lines[2].compare(0, kTrusted.size(), kTrusted) != 0)
     return Fail("not a minisign signature");

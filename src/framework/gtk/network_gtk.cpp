@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/text.h"
 #include "framework/network.h"
 
 namespace framework {
@@ -26,16 +27,7 @@ bool HttpGetLines(const std::string& url, int timeoutSeconds, std::vector<std::s
   if (ok) {
     gsize size = 0;
     const char* data = static_cast<const char*>(g_bytes_get_data(body, &size));
-    std::string text(data ? data : "", size);
-    size_t start = 0;
-    while (start < text.size()) {
-      size_t end = text.find('\n', start);
-      if (end == std::string::npos) end = text.size();
-      std::string line = text.substr(start, end - start);
-      if (!line.empty() && line.back() == '\r') line.pop_back();
-      lines->push_back(line);
-      start = end + 1;
-    }
+    *lines = base::SplitLines(std::string(data ? data : "", size));
   }
   if (body) g_bytes_unref(body);
   if (error) g_error_free(error);
