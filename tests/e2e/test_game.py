@@ -376,3 +376,31 @@ def test_a_hostile_page_cannot_break_the_bridge(game):
     assert server.messages() and server.messages()[-1][0] == "5"
     server.call("1")
     assert client.wait(15) == 0
+
+
+def test_identity_with_a_lookup_host_that_never_answers(display, tmp_path):
+    import socket
+    silent = socket.socket()
+    silent.bind(("127.0.0.1", 0))
+    silent.listen(8)  # accepts connections, never answers
+    server = harness.PageServer()
+    config = harness.copy_config(str(tmp_path / "config"), replace={
+        "cg.txt": brand_text(server.url("game.html"), "127.0.0.1:%d" % silent.getsockname()[1])})
+    client_path = str(tmp_path / "client")
+    assert harness.pack(config, client_path).returncode == 0
+    client = harness.Client(client_path)
+    try:
+        server.report("external", timeout=20)
+        started = time.time()
+        server.call("7")
+        deadline = time.time() + 20
+        while time.time() < deadline and not server.messages():
+            time.sleep(0.1)
+        assert server.messages()[-1][1].split(",")[1] == "127.0.0.1"
+        assert time.time() - started < 12  # the lookup gives up after a few seconds
+        server.call("1")
+        assert client.wait(10) == 0
+    finally:
+        client.kill()
+        server.close()
+        silent.close()
