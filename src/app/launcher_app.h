@@ -38,5 +38,3 @@ class LauncherApp : public framework::CWinApp {
   void RunWindows(const app::FirstWindow& first);
   void OpenGameWindow(const std::string& url);
 };
-
-LauncherApp& GetLauncherApp();

@@ -4,10 +4,6 @@ namespace {
 LauncherApp theApp;
 }  // namespace
 
-LauncherApp& GetLauncherApp() {
-  return theApp;
-}
-
 config::ConfigPackage& GetConfig() {
   return theApp.GetConfig();
 }

@@ -262,10 +262,14 @@ toolkit::CxSkinButton* CGameDialog::FindButtonByType(int type) const {
   return nullptr;
 }
 
-bool CGameDialog::AskToClose() {
+bool AskCloseQuestion(framework::CWnd* owner) {
   const std::string caption = game::CloseCaption(Settings().initname, framework::ModulePath());
-  return framework::ShowMessageBox(this, Utf8(Settings().closeMsg), base::AnsiToUtf16(caption),
+  return framework::ShowMessageBox(owner, Utf8(Settings().closeMsg), base::AnsiToUtf16(caption),
                                    kQuestionType) == IDOK;
+}
+
+bool CGameDialog::AskToClose() {
+  return AskCloseQuestion(this);
 }
 
 void CGameDialog::OnCancel() {

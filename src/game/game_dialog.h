@@ -21,6 +21,9 @@ class CGameDialog;
 config::ConfigPackage& GetConfig();
 CGameDialog* GetGameDialog();
 
+// The close question of both windows, owned by `owner`: true when answered OK.
+bool AskCloseQuestion(framework::CWnd* owner);
+
 // The page's window.external: one method, JsCallClient.
 class GameDialogCallback : public toolkit::IExternal {
  public:

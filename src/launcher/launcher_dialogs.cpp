@@ -3,9 +3,8 @@
 #include <cstdio>
 
 #include "base/text.h"
-#include "framework/file_system.h"
-#include "framework/message_box.h"
 #include "game/bridge_rules.h"
+#include "game/game_dialog.h"
 #include "launcher/handoff.h"
 #include "update/update_worker.h"
 
@@ -133,12 +132,7 @@ void CLauncherStandardDlg::BeforeNavigate2(toolkit::CWebBrowser*, const std::u16
 }
 
 void CLauncherStandardDlg::OnClose() {
-  const std::string caption =
-      game::CloseCaption(GetConfig().settings.initname, framework::ModulePath());
-  constexpr UINT kQuestion = MB_OKCANCEL | MB_DEFBUTTON2 | MB_SYSTEMMODAL | MB_TASKMODAL;
-  if (framework::ShowMessageBox(this, Utf8(GetConfig().settings.closeMsg),
-                                base::AnsiToUtf16(caption), kQuestion) == IDOK)
-    OnOK();
+  if (AskCloseQuestion(this)) OnOK();
 }
 
 bool CLauncherStandardDlg::OnCommand(WPARAM wParam, LPARAM) {

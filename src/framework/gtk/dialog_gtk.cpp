@@ -35,18 +35,33 @@ COLORREF BackgroundColor(CWnd* window) {
   return brush ? brush->color : GetSysColor(COLOR_BTNFACE);
 }
 
+// The dialog's background and its own WM_PAINT, on a surface of the widget's size.
+cairo_surface_t* PaintDialog(GtkWidget* widget, CWnd* window, COLORREF background,
+                             cairo_format_t format) {
+  const int w = gtk_widget_get_allocated_width(widget), h = gtk_widget_get_allocated_height(widget);
+  cairo_surface_t* surface = cairo_image_surface_create(format, w, h);
+  CDC::Surface target{surface};
+  CDC dc(&target);
+  dc.FillSolidRect({0, 0, w, h}, background);
+  window->SendMessage(WM_PAINT, reinterpret_cast<WPARAM>(&dc));
+  return surface;
+}
+
+void PaintSurface(cairo_t* cr, cairo_surface_t* surface) {
+  cairo_surface_mark_dirty(surface);
+  cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+  cairo_set_source_surface(cr, surface, 0, 0);
+  cairo_paint(cr);
+  cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+  cairo_surface_destroy(surface);
+}
+
 // A colour-keyed dialog paints as any other, then its key-colour pixels become transparent;
 // what it painted in other colours joins its children in the window's shape.
 gboolean PaintKeyed(GtkWidget* widget, cairo_t* cr, CWnd* window, COLORREF background) {
   NativeWindow* native = window->native();
-  const int w = gtk_widget_get_allocated_width(widget), h = gtk_widget_get_allocated_height(widget);
-  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
-  {
-    CDC::Surface target{surface};
-    CDC dc(&target);
-    dc.FillSolidRect({0, 0, w, h}, background);
-    window->SendMessage(WM_PAINT, reinterpret_cast<WPARAM>(&dc));
-  }
+  cairo_surface_t* surface = PaintDialog(widget, window, background, CAIRO_FORMAT_ARGB32);
+  const int w = cairo_image_surface_get_width(surface), h = cairo_image_surface_get_height(surface);
   cairo_surface_flush(surface);
   uint8_t* data = cairo_image_surface_get_data(surface);
   const int stride = cairo_image_surface_get_stride(surface);
@@ -73,12 +88,7 @@ gboolean PaintKeyed(GtkWidget* widget, cairo_t* cr, CWnd* window, COLORREF backg
       }
     }
   }
-  cairo_surface_mark_dirty(surface);
-  cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-  cairo_set_source_surface(cr, surface, 0, 0);
-  cairo_paint(cr);
-  cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
-  cairo_surface_destroy(surface);
+  PaintSurface(cr, surface);
   if (painted.rects != native->paintedShape.rects) {
     native->paintedShape = painted;
     native->UpdateKeyedShape();
@@ -98,21 +108,8 @@ gboolean OnTopLevelDraw(GtkWidget* widget, cairo_t* cr, CWnd* window) {
     return TRUE;
   }
   const COLORREF background = BackgroundColor(window);
-  cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
   if (native->colorKeyed) return PaintKeyed(widget, cr, window, background);
-  const int w = gtk_widget_get_allocated_width(widget), h = gtk_widget_get_allocated_height(widget);
-  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
-  {
-    CDC::Surface target{surface};
-    CDC dc(&target);
-    dc.FillSolidRect({0, 0, w, h}, background);
-    window->SendMessage(WM_PAINT, reinterpret_cast<WPARAM>(&dc));
-  }
-  cairo_surface_mark_dirty(surface);
-  cairo_set_source_surface(cr, surface, 0, 0);
-  cairo_paint(cr);
-  cairo_surface_destroy(surface);
-  cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+  PaintSurface(cr, PaintDialog(widget, window, background, CAIRO_FORMAT_RGB24));
   return FALSE;  // GTK draws the children
 }
 
