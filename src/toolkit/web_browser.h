@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "framework/window.h"
+#include "toolkit/browser_cache.h"
 #include "toolkit/script_value.h"
 
 namespace toolkit {
@@ -74,9 +75,6 @@ class CWebBrowser : public framework::CWnd {
   IWebBrowserEvents* m_events = nullptr;
   WebDocument m_document;
 };
-
-// Empties the browser engine's disk and memory caches; waits until done.
-void ClearBrowserCache();
 
 class CWebBrowserEx : public CWebBrowser {
  public:

@@ -1,6 +1,7 @@
 #include "update/update_rules.h"
 
 #include <cctype>
+#include <cstring>
 #include <vector>
 
 #include "base/text.h"
@@ -49,6 +50,14 @@ std::string ComposeServerUrl(const std::string& server, int port, const std::str
 std::string FileNamePart(const std::string& path) {
   const size_t slash = path.find_last_of("/\\");
   return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+bool IsPlainFileName(const std::string& name) {
+  if (name.empty() || name == "." || name == "..") return false;
+  for (unsigned char c : name) {
+    if (c < 0x20 || c == 0x7F || std::strchr("\\/:*?\"<>|%", c)) return false;
+  }
+  return true;
 }
 
 void ParseVersion(const std::string& text, int* major, int* minor) {

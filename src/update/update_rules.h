@@ -23,6 +23,10 @@ std::string ComposeServerUrl(const std::string& server, int port, const std::str
 // The text after the last "/" or "\".
 std::string FileNamePart(const std::string& path);
 
+// A name that is one file in one folder on every platform and that a command script can carry
+// inside double quotes: not empty, no control characters, none of \ / : * ? " < > | %.
+bool IsPlainFileName(const std::string& name);
+
 // The first two numbers of a version text, split at dots as strtok does, each read as atoi.
 void ParseVersion(const std::string& text, int* major, int* minor);
 bool IsNewer(const std::string& remote, const std::string& local);

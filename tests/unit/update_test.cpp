@@ -28,6 +28,14 @@ TEST(UpdateRules, ServerUrlsAndFileNames) {
   EXPECT_EQ(update::TickText(1234), "1234");
 }
 
+TEST(UpdateRules, DownloadNamesArePlainFileNames) {
+  for (const char* name : {"launcher.exe", "version.txt", "new build (2).bin", "启动.exe"})
+    EXPECT_TRUE(update::IsPlainFileName(name)) << name;
+  for (const char* name : {"", ".", "..", "a:stream", "a\"b", "100%", "%appdata%", "a|b", "a<b",
+                           "a>b", "a?b", "a*b", "a/b", "a\\b", "line\nbreak", "tab\tbed"})
+    EXPECT_FALSE(update::IsPlainFileName(name)) << name;
+}
+
 TEST(UpdateRules, VersionsCompareByTheirFirstTwoNumbers) {
   struct Case {
     const char* remote;

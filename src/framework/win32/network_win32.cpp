@@ -1,0 +1,193 @@
+#include <windows.h>
+// These need windows.h first.
+#include <iphlpapi.h>
+#include <shlobj.h>
+#include <wininet.h>
+
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <memory>
+
+#include "base/text.h"
+#include "framework/file_system.h"
+#include "framework/network.h"
+
+namespace framework {
+namespace {
+
+// A lookup page is a few lines; anything this long is not one.
+constexpr uint64_t kMaxPageBytes = 1024 * 1024;
+
+struct InternetCloser {
+  void operator()(HINTERNET handle) const { InternetCloseHandle(handle); }
+};
+using InternetHandle = std::unique_ptr<void, InternetCloser>;
+
+struct HttpRequest {
+  InternetHandle session;
+  InternetHandle connection;
+  InternetHandle request;
+};
+
+std::wstring Widen(const std::string& text) {
+  const std::u16string wide = base::AnsiToUtf16(text);
+  return std::wstring(wide.begin(), wide.end());
+}
+
+void SetTimeouts(HINTERNET handle, int seconds) {
+  DWORD milliseconds = static_cast<DWORD>(seconds) * 1000;
+  for (DWORD option : {INTERNET_OPTION_CONNECT_TIMEOUT, INTERNET_OPTION_SEND_TIMEOUT,
+                       INTERNET_OPTION_RECEIVE_TIMEOUT}) {
+    InternetSetOptionW(handle, option, &milliseconds, sizeof milliseconds);
+  }
+}
+
+// Sends a GET for an http or https URL; nothing else is fetched. The answer is never taken
+// from the cache nor written to it, and no cookies go either way.
+bool SendGet(const std::string& url, int timeoutSeconds, DWORD extraFlags, HttpRequest* out) {
+  const std::wstring wide = Widen(url);
+  URL_COMPONENTSW parts{};
+  parts.dwStructSize = sizeof parts;
+  parts.dwHostNameLength = parts.dwUrlPathLength = parts.dwExtraInfoLength = 1;
+  if (wide.empty() || !InternetCrackUrlW(wide.c_str(), 0, 0, &parts)) return false;
+  const bool secure = parts.nScheme == INTERNET_SCHEME_HTTPS;
+  if ((parts.nScheme != INTERNET_SCHEME_HTTP && !secure) || parts.dwHostNameLength == 0)
+    return false;
+  const std::wstring host(parts.lpszHostName, parts.dwHostNameLength);
+  std::wstring object(parts.lpszUrlPath ? parts.lpszUrlPath : L"", parts.dwUrlPathLength);
+  if (parts.lpszExtraInfo) object.append(parts.lpszExtraInfo, parts.dwExtraInfoLength);
+  if (object.empty()) object = L"/";
+
+  out->session.reset(InternetOpenW(L"launcher", INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, 0));
+  if (!out->session) return false;
+  SetTimeouts(out->session.get(), timeoutSeconds);
+  out->connection.reset(InternetConnectW(out->session.get(), host.c_str(), parts.nPort, nullptr,
+                                         nullptr, INTERNET_SERVICE_HTTP, 0, 0));
+  if (!out->connection) return false;
+  const DWORD flags = INTERNET_FLAG_RELOAD | INTERNET_FLAG_NO_CACHE_WRITE |
+                      INTERNET_FLAG_PRAGMA_NOCACHE | INTERNET_FLAG_NO_COOKIES |
+                      INTERNET_FLAG_NO_UI | (secure ? INTERNET_FLAG_SECURE : 0) | extraFlags;
+  out->request.reset(HttpOpenRequestW(out->connection.get(), L"GET", object.c_str(), nullptr,
+                                      nullptr, nullptr, flags, 0));
+  if (!out->request) return false;
+  SetTimeouts(out->request.get(), timeoutSeconds);
+  return HttpSendRequestW(out->request.get(), nullptr, 0, nullptr, 0);
+}
+
+bool IsSuccess(HINTERNET request) {
+  DWORD status = 0;
+  DWORD size = sizeof status;
+  return HttpQueryInfoW(request, HTTP_QUERY_STATUS_CODE | HTTP_QUERY_FLAG_NUMBER, &status, &size,
+                        nullptr) &&
+         status >= 200 && status <= 299;
+}
+
+// The Content-Length the server declared; false when it declared none (or nonsense).
+bool DeclaredLength(HINTERNET request, uint64_t* length) {
+  wchar_t text[32] = {};
+  DWORD size = sizeof text;
+  if (!HttpQueryInfoW(request, HTTP_QUERY_CONTENT_LENGTH, text, &size, nullptr)) return false;
+  *length = 0;
+  for (const wchar_t* c = text; *c; ++c) {
+    if (*c < L'0' || *c > L'9' || *length > UINT64_MAX / 10 - 9) return false;
+    *length = *length * 10 + (*c - L'0');
+  }
+  return text[0] != 0;
+}
+
+// Streams the body into `sink` chunk by chunk. False on a read error, a body over `maxBytes`,
+// a body shorter than the length the server declared (a connection cut off mid-body), or when
+// the sink refuses a chunk.
+bool ReadBody(HINTERNET request, uint64_t maxBytes,
+              const std::function<bool(const char*, DWORD)>& sink) {
+  uint64_t declared = 0;
+  const bool hasLength = DeclaredLength(request, &declared);
+  if (hasLength && declared > maxBytes) return false;
+  std::vector<char> chunk(64 * 1024);
+  uint64_t total = 0;
+  DWORD got = 0;
+  for (;;) {
+    if (!InternetReadFile(request, chunk.data(), static_cast<DWORD>(chunk.size()), &got))
+      return false;
+    if (got == 0) break;
+    total += got;
+    if (total > maxBytes || !sink(chunk.data(), got)) return false;
+  }
+  return !hasLength || total == declared;
+}
+
+}  // namespace
+
+bool HttpGetLines(const std::string& url, int timeoutSeconds, std::vector<std::string>* lines) {
+  lines->clear();
+  HttpRequest http;
+  std::string body;
+  const bool ok = SendGet(url, timeoutSeconds, 0, &http) && IsSuccess(http.request.get()) &&
+                  ReadBody(http.request.get(), kMaxPageBytes, [&body](const char* data, DWORD n) {
+                    body.append(data, n);
+                    return true;
+                  });
+  if (ok) *lines = base::SplitLines(body);
+  return ok;
+}
+
+bool HttpDownload(const std::string& url, const std::string& path, int stallSeconds,
+                  uint64_t maxBytes) {
+  HttpRequest http;
+  if (!SendGet(url, stallSeconds, INTERNET_FLAG_NO_AUTO_REDIRECT, &http) ||
+      !IsSuccess(http.request.get()))
+    return false;
+  FILE* file = std::fopen(path.c_str(), "wb");
+  if (file == nullptr) return false;
+  const bool read = ReadBody(http.request.get(), maxBytes, [file](const char* data, DWORD n) {
+    return std::fwrite(data, 1, n, file) == n;
+  });
+  const bool ok = std::fclose(file) == 0 && read;
+  if (!ok) std::remove(path.c_str());
+  return ok;
+}
+
+std::string AppDataFolder() {
+  char roaming[MAX_PATH] = {};
+  if (FAILED(SHGetFolderPathA(nullptr, CSIDL_APPDATA | CSIDL_FLAG_CREATE, nullptr,
+                              SHGFP_TYPE_CURRENT, roaming)))
+    return {};
+  // Named after the executable, as the program name names it on Linux.
+  const std::string module = ModulePath();
+  std::string name = module.substr(module.find_last_of('\\') + 1);
+  name = name.substr(0, name.find_last_of('.'));
+  const std::string folder = std::string(roaming) + "\\" + (name.empty() ? "launcher" : name);
+  CreateDirectoryA(folder.c_str(), nullptr);
+  return folder;
+}
+
+bool FirstAdapterAddress(std::array<uint8_t, 6>* address) {
+  ULONG size = 0;
+  if (GetAdaptersInfo(nullptr, &size) != ERROR_BUFFER_OVERFLOW || size < sizeof(IP_ADAPTER_INFO))
+    return false;
+  std::vector<IP_ADAPTER_INFO> adapters(size / sizeof(IP_ADAPTER_INFO) + 1);
+  size = static_cast<ULONG>(adapters.size() * sizeof(IP_ADAPTER_INFO));
+  if (GetAdaptersInfo(adapters.data(), &size) != ERROR_SUCCESS) return false;
+  std::memcpy(address->data(), adapters[0].Address, 6);
+  return true;
+}
+
+bool StartProcess(const std::string& path) {
+  const std::wstring application = Widen(path);
+  if (application.empty()) return false;
+  // The program is named on its own; the quoted command line only gives it its argv[0], so no
+  // part of a path with spaces can be taken for another program.
+  std::wstring command = L"\"" + application + L"\"";
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process{};
+  if (!CreateProcessW(application.c_str(), &command[0], nullptr, nullptr, FALSE, 0, nullptr,
+                      nullptr, &startup, &process))
+    return false;
+  CloseHandle(process.hThread);
+  CloseHandle(process.hProcess);
+  return true;
+}
+
+}  // namespace framework

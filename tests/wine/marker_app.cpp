@@ -1,0 +1,16 @@
+// A program whose only effect is a file beside itself, "<own path>.ran", holding its command
+// line: proof that it was started, and how.
+#include <windows.h>
+
+#include <cstdio>
+#include <string>
+
+int main() {
+  char path[MAX_PATH] = {};
+  GetModuleFileNameA(nullptr, path, MAX_PATH);
+  const std::string marker = std::string(path) + ".ran";
+  FILE* file = std::fopen(marker.c_str(), "wb");
+  if (file == nullptr) return 1;
+  std::fputs(GetCommandLineA(), file);
+  return std::fclose(file) == 0 ? 0 : 1;
+}

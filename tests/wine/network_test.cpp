@@ -1,0 +1,242 @@
+// The WinINet, IP Helper and process services against a loopback server, under wine64.
+#include <winsock2.h>
+// These need winsock2.h first.
+#include <iphlpapi.h>
+#include <shlobj.h>
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <set>
+
+#include "framework/file_system.h"
+#include "framework/network.h"
+#include "loopback_server.h"
+
+namespace {
+
+using wine_test::LoopbackServer;
+
+const std::string kBody = "2.0\r\nsecond line\n[203.0.113.7]";
+constexpr uint64_t kLimit = 4096;
+
+void Headers(SOCKET client, const std::string& headers) {
+  LoopbackServer::Send(client, "HTTP/1.1 200 OK\r\nConnection: close\r\n" + headers + "\r\n");
+}
+
+std::map<std::string, LoopbackServer::Handler> Routes() {
+  return {
+      {"/ok", LoopbackServer::Answer(200, kBody)},
+      {"/created", LoopbackServer::Answer(201, kBody)},
+      {"/exact", LoopbackServer::Answer(200, std::string(kLimit, 'x'))},
+      {"/until-close",
+       [](SOCKET client, LoopbackServer*) {
+         Headers(client, "");
+         LoopbackServer::Send(client, kBody);
+       }},
+      {"/missing", LoopbackServer::Answer(404, "gone")},
+      {"/broken", LoopbackServer::Answer(500, kBody)},
+      {"/not-modified", LoopbackServer::Answer(304, "2.0\n")},
+      {"/redirect", LoopbackServer::Answer(302, "", "Location: http://127.0.0.2:9/ok\r\n")},
+      {"/redirect-here", LoopbackServer::Answer(302, "", "Location: /ok\r\n")},
+      {"/long", LoopbackServer::Answer(200, std::string(kLimit + 1, 'x'))},
+      {"/endless",
+       [](SOCKET client, LoopbackServer*) {
+         Headers(client, "");
+         const std::string chunk(64 * 1024, '9');
+         for (int i = 0; i < 1024; ++i) {
+           if (send(client, chunk.data(), static_cast<int>(chunk.size()), 0) <= 0) return;
+         }
+       }},
+      {"/stall-headers", [](SOCKET, LoopbackServer* server) { server->Stall(30); }},
+      {"/stall-body",
+       [](SOCKET client, LoopbackServer* server) {
+         Headers(client, "Content-Length: 100\r\n");
+         LoopbackServer::Send(client, "12345");
+         server->Stall(30);
+       }},
+      {"/short",
+       [](SOCKET client, LoopbackServer*) {
+         Headers(client, "Content-Length: 100\r\n");
+         LoopbackServer::Send(client, "12345");
+       }},
+      {"/reset",
+       [](SOCKET client, LoopbackServer*) {
+         Headers(client, "Content-Length: 100000\r\n");
+         LoopbackServer::Send(client, std::string(1000, 'x'));
+         linger abort{1, 0};
+         setsockopt(client, SOL_SOCKET, SO_LINGER, reinterpret_cast<const char*>(&abort),
+                    sizeof abort);
+       }},
+  };
+}
+
+std::string TempFolder(const std::string& name) {
+  char temp[MAX_PATH] = {};
+  GetTempPathA(MAX_PATH, temp);
+  const std::string folder =
+      std::string(temp) + "network_test-" + std::to_string(GetCurrentProcessId()) + "-" + name;
+  CreateDirectoryA(folder.c_str(), nullptr);
+  return folder;
+}
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// A port on which nothing listens.
+int ClosedPort() {
+  SOCKET probe = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address);
+  int length = sizeof address;
+  getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length);
+  closesocket(probe);
+  return ntohs(address.sin_port);
+}
+
+class Network : public testing::Test {
+ protected:
+  static void SetUpTestSuite() { server_ = new LoopbackServer(Routes()); }
+  static void TearDownTestSuite() { delete server_; }
+  static LoopbackServer* server_;
+};
+LoopbackServer* Network::server_ = nullptr;
+
+TEST_F(Network, DownloadSavesCompleteSuccessfulAnswers) {
+  const std::pair<const char*, std::string> cases[] = {
+      {"/ok", kBody},
+      {"/created", kBody},
+      {"/until-close", kBody},
+      {"/exact", std::string(kLimit, 'x')},
+  };
+  const std::string folder = TempFolder("saved");
+  for (const auto& [name, body] : cases) {
+    SCOPED_TRACE(name);
+    const std::string path = folder + "\\saved.bin";
+    EXPECT_TRUE(framework::HttpDownload(server_->Url(name), path, 1, kLimit));
+    EXPECT_EQ(ReadAll(path), body);
+    framework::RemoveFile(path);
+  }
+  RemoveDirectoryA(folder.c_str());
+}
+
+TEST_F(Network, DownloadLeavesNoFileForAnyOtherAnswer) {
+  const char* cases[] = {
+      "/missing", "/broken",        "/not-modified", "/redirect", "/redirect-here", "/long",
+      "/endless", "/stall-headers", "/stall-body",   "/short",    "/reset",
+  };
+  const std::string folder = TempFolder("refused");
+  for (const char* name : cases) {
+    SCOPED_TRACE(name);
+    const std::string path = folder + "\\refused.bin";
+    EXPECT_FALSE(framework::HttpDownload(server_->Url(name), path, 1, kLimit));
+    EXPECT_FALSE(framework::FileExists(path));
+  }
+  RemoveDirectoryA(folder.c_str());
+}
+
+TEST_F(Network, DownloadRefusesWhatIsNoHttpServerOrNoFile) {
+  const std::string folder = TempFolder("unreachable");
+  const std::string path = folder + "\\file.bin";
+  const std::string urls[] = {
+      "",
+      "ftp://127.0.0.1:" + std::to_string(server_->port()) + "/ok",
+      "http://127.0.0.1:" + std::to_string(ClosedPort()) + "/ok",
+  };
+  for (const std::string& url : urls) {
+    SCOPED_TRACE(url);
+    EXPECT_FALSE(framework::HttpDownload(url, path, 1, kLimit));
+    EXPECT_FALSE(framework::FileExists(path));
+  }
+  const std::string noFolder = folder + "\\missing\\file.bin";
+  EXPECT_FALSE(framework::HttpDownload(server_->Url("/ok"), noFolder, 1, kLimit));
+  EXPECT_FALSE(framework::FileExists(noFolder));
+  RemoveDirectoryA(folder.c_str());
+}
+
+TEST_F(Network, GetLinesSplitsTheBody) {
+  std::vector<std::string> lines;
+  ASSERT_TRUE(framework::HttpGetLines(server_->Url("/ok"), 5, &lines));
+  EXPECT_EQ(lines, (std::vector<std::string>{"2.0", "second line", "[203.0.113.7]"}));
+}
+
+TEST_F(Network, GetLinesFailsWithoutAPage) {
+  const std::string urls[] = {
+      server_->Url("/missing"),
+      server_->Url("/broken"),
+      server_->Url("/stall-headers"),
+      server_->Url("/stall-body"),
+      server_->Url("/short"),
+      server_->Url("/reset"),
+      server_->Url("/endless"),
+      "http://127.0.0.1:" + std::to_string(ClosedPort()) + "/ic.asp",
+      "not a url",
+  };
+  for (const std::string& url : urls) {
+    SCOPED_TRACE(url);
+    std::vector<std::string> lines = {"left over"};
+    EXPECT_FALSE(framework::HttpGetLines(url, 1, &lines));
+    EXPECT_TRUE(lines.empty());
+  }
+}
+
+std::set<std::string> PhysicalAddresses() {
+  ULONG size = 0;
+  GetAdaptersAddresses(AF_UNSPEC, 0, nullptr, nullptr, &size);
+  std::unique_ptr<char[]> buffer(new char[size + 1]);
+  auto* list = reinterpret_cast<IP_ADAPTER_ADDRESSES*>(buffer.get());
+  std::set<std::string> found;
+  if (GetAdaptersAddresses(AF_UNSPEC, 0, nullptr, list, &size) != ERROR_SUCCESS) return found;
+  for (auto* adapter = list; adapter; adapter = adapter->Next) {
+    if (adapter->PhysicalAddressLength == 6)
+      found.insert(std::string(reinterpret_cast<char*>(adapter->PhysicalAddress), 6));
+  }
+  return found;
+}
+
+TEST(FirstAdapterAddress, IsOneOfTheMachinesAdapters) {
+  std::array<uint8_t, 6> address{};
+  if (!framework::FirstAdapterAddress(&address)) GTEST_SKIP() << "this machine lists no adapter";
+  const std::string bytes(reinterpret_cast<char*>(address.data()), 6);
+  EXPECT_EQ(PhysicalAddresses().count(bytes), 1u);
+}
+
+TEST(AppDataFolder, IsTheProgramsFolderInRoamingData) {
+  char roaming[MAX_PATH] = {};
+  ASSERT_EQ(SHGetFolderPathA(nullptr, CSIDL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, roaming), S_OK);
+  const std::string folder = framework::AppDataFolder();
+  EXPECT_EQ(folder, std::string(roaming) + "\\network_test");
+  const DWORD attributes = GetFileAttributesA(folder.c_str());
+  EXPECT_NE(attributes, INVALID_FILE_ATTRIBUTES);
+  EXPECT_TRUE(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+bool WaitForFile(const std::string& path) {
+  for (int i = 0; i < 600 && !framework::FileExists(path); ++i) Sleep(100);
+  return framework::FileExists(path);
+}
+
+TEST(StartProcess, StartsExactlyTheNamedProgram) {
+  const std::string module = framework::ModulePath();
+  const std::string marker = module.substr(0, module.find_last_of('\\')) + "\\marker_app.exe";
+  const std::string folder = TempFolder("start");
+  const std::string spaced = folder + "\\a b";
+  CreateDirectoryA(spaced.c_str(), nullptr);
+  // Read unquoted, "<folder>\a b\run.exe" would start "<folder>\a.exe".
+  ASSERT_TRUE(CopyFileA(marker.c_str(), (spaced + "\\run.exe").c_str(), FALSE));
+  ASSERT_TRUE(CopyFileA(marker.c_str(), (folder + "\\a.exe").c_str(), FALSE));
+
+  ASSERT_TRUE(framework::StartProcess(spaced + "\\run.exe"));
+  EXPECT_TRUE(WaitForFile(spaced + "\\run.exe.ran"));
+  EXPECT_FALSE(framework::FileExists(folder + "\\a.exe.ran"));
+  EXPECT_FALSE(framework::StartProcess(folder + "\\missing.exe"));
+}
+
+}  // namespace

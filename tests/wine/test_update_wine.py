@@ -1,0 +1,128 @@
+"""The self-update on Windows, under wine64: an old build runs one update against a server on
+127.0.0.1; the script it leaves swaps the executables through cmd.exe and the new build starts."""
+
+import functools
+import http.server
+import os
+import re
+import shutil
+import subprocess
+import threading
+import time
+
+import pytest
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+RUN_WINE = os.path.join(HERE, "run-wine")
+WINDOWS_BUILD = os.environ.get("WINDOWS_BUILD", os.path.join(HERE, "..", "..", "build", "win64"))
+UPDATE_CLIENT = os.environ.get("UPDATE_CLIENT",
+                               os.path.join(WINDOWS_BUILD, "tests", "wine", "update_client.exe"))
+MARKER_APP = os.environ.get("MARKER_APP",
+                            os.path.join(WINDOWS_BUILD, "tests", "wine", "marker_app.exe"))
+
+
+def windows_path(path):
+    return "Z:" + str(path).replace("/", "\\")
+
+
+def keypair(folder, name):
+    public, secret = str(folder / (name + ".pub")), str(folder / (name + ".sec"))
+    subprocess.run(["minisign", "-G", "-W", "-f", "-p", public, "-s", secret], check=True,
+                   capture_output=True)
+    return open(public).read().splitlines()[1], secret
+
+
+class QuietHandler(http.server.SimpleHTTPRequestHandler):
+    def log_message(self, *args):
+        pass
+
+
+@pytest.fixture
+def site(tmp_path):
+    root = tmp_path / "site"
+    (root / "update").mkdir(parents=True)
+    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0),
+                                             functools.partial(QuietHandler, directory=str(root)))
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+    yield root, server.server_address[1]
+    server.shutdown()
+
+
+def prepare(tmp_path, root, version_text, signer="release"):
+    keys = tmp_path / "keys"
+    keys.mkdir()
+    public = keypair(keys, "release")[0]
+    secret = keypair(keys, signer)[1] if signer != "release" else str(keys / "release.sec")
+    (root / "update" / "version.txt").write_text(version_text)
+    shutil.copy(MARKER_APP, root / "update" / "launcher.bin")
+    subprocess.run(["minisign", "-S", "-s", secret, "-m", str(root / "update" / "launcher.bin"),
+                    "-t", "version: 2.0"], check=True, capture_output=True)
+    run = tmp_path / "run"
+    run.mkdir()
+    client = run / "client.exe"
+    shutil.copy(UPDATE_CLIENT, client)
+    data = tmp_path / "data"
+    data.mkdir()
+    return client, public, data
+
+
+def run_update(client, port, public, data):
+    env = {k: v for k, v in os.environ.items() if "proxy" not in k.lower()}
+    return subprocess.run([RUN_WINE, str(client), str(port), public, "1.0", windows_path(data)],
+                          cwd=str(client.parent), env=env, capture_output=True, text=True,
+                          timeout=300)
+
+
+def expected_script(client, data):
+    """The script's text, with the download's tick number left open."""
+    exe, appdata = windows_path(client), windows_path(data)
+    lines = ['rename "%s" "Launcher_back_up.exe"' % exe,
+             'rename  "%s\\TICKlauncher.bin" "%s"' % (appdata, client.name),
+             'move  "%s\\%s" "%s"' % (appdata, client.name, exe),
+             '"%s"' % exe]
+    text = "".join(line.replace("\\", "\\\\") + "\r\n" for line in lines)
+    text = "@ping 127.0.0.1 -n 2 -w 1000 > nul \r\n" + text
+    return re.compile(re.escape(text).replace("TICK", r"-?[0-9]+"))
+
+
+def wait_for(path, timeout=120):
+    deadline = time.time() + timeout
+    while time.time() < deadline and not path.exists():
+        time.sleep(0.5)
+    return path.exists()
+
+
+def test_a_newer_signed_build_replaces_the_client(tmp_path, site):
+    root, port = site
+    client, public, data = prepare(tmp_path, root, "2.0\r\n")
+    old, new = client.read_bytes(), open(MARKER_APP, "rb").read()
+
+    result = run_update(client, port, public, data)
+    assert result.returncode == 0, result.stdout + result.stderr
+    script = client.parent / "Launcher_update.bat"
+    text = script.read_bytes().decode()
+    assert expected_script(client, data).fullmatch(text), text
+
+    # The new build leaves its marker once cmd.exe has run every line of the script.
+    assert wait_for(client.parent / "client.exe.ran"), sorted(os.listdir(client.parent))
+    assert client.read_bytes() == new
+    assert (client.parent / "Launcher_back_up.exe").read_bytes() == old
+    assert sorted(os.listdir(data)) == []
+
+
+@pytest.mark.parametrize("what,version_text,signer,outcome", [
+    ("not newer", "1.0\n", "release", 0),
+    ("signed with another key", "2.0\n", "stranger", 10011),
+])
+def test_refused_updates_leave_everything_untouched(tmp_path, site, what, version_text, signer,
+                                                    outcome):
+    root, port = site
+    client, public, data = prepare(tmp_path, root, version_text, signer)
+    old = client.read_bytes()
+
+    result = run_update(client, port, public, data)
+    assert result.returncode == 3, result.stdout + result.stderr
+    assert "result %d" % outcome in result.stdout
+    assert client.read_bytes() == old
+    assert sorted(os.listdir(client.parent)) == ["client.exe"]
+    assert sorted(os.listdir(data)) == []
