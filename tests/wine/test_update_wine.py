@@ -48,7 +48,7 @@ def site(tmp_path):
     server.shutdown()
 
 
-def prepare(tmp_path, root, version_text, signer="release"):
+def prepare(tmp_path, root, version_text, signer="release", folder="run"):
     keys = tmp_path / "keys"
     keys.mkdir()
     public = keypair(keys, "release")[0]
@@ -57,7 +57,7 @@ def prepare(tmp_path, root, version_text, signer="release"):
     shutil.copy(MARKER_APP, root / "update" / "launcher.bin")
     subprocess.run(["minisign", "-S", "-s", secret, "-m", str(root / "update" / "launcher.bin"),
                     "-t", "version: 2.0"], check=True, capture_output=True)
-    run = tmp_path / "run"
+    run = tmp_path / folder
     run.mkdir()
     client = run / "client.exe"
     shutil.copy(UPDATE_CLIENT, client)
@@ -66,10 +66,10 @@ def prepare(tmp_path, root, version_text, signer="release"):
     return client, public, data
 
 
-def run_update(client, port, public, data):
+def run_update(client, port, public, data, cwd=None):
     env = {k: v for k, v in os.environ.items() if "proxy" not in k.lower()}
     return subprocess.run([RUN_WINE, str(client), str(port), public, "1.0", windows_path(data)],
-                          cwd=str(client.parent), env=env, capture_output=True, text=True,
+                          cwd=str(cwd or client.parent), env=env, capture_output=True, text=True,
                           timeout=300)
 
 
@@ -92,14 +92,20 @@ def wait_for(path, timeout=120):
     return path.exists()
 
 
-def test_a_newer_signed_build_replaces_the_client(tmp_path, site):
+@pytest.mark.parametrize("current", [None, "work dir"])
+def test_a_newer_signed_build_replaces_the_client(tmp_path, site, current):
+    """From the executable's folder, and from another current directory with a space."""
     root, port = site
     client, public, data = prepare(tmp_path, root, "2.0\r\n")
     old, new = client.read_bytes(), open(MARKER_APP, "rb").read()
+    cwd = client.parent
+    if current:
+        cwd = tmp_path / current
+        cwd.mkdir()
 
-    result = run_update(client, port, public, data)
+    result = run_update(client, port, public, data, cwd)
     assert result.returncode == 0, result.stdout + result.stderr
-    script = client.parent / "Launcher_update.bat"
+    script = cwd / "Launcher_update.bat"
     text = script.read_bytes().decode()
     assert expected_script(client, data).fullmatch(text), text
 
@@ -126,3 +132,18 @@ def test_refused_updates_leave_everything_untouched(tmp_path, site, what, versio
     assert client.read_bytes() == old
     assert sorted(os.listdir(client.parent)) == ["client.exe"]
     assert sorted(os.listdir(data)) == []
+
+
+def test_a_path_the_script_cannot_carry_keeps_the_client(tmp_path, site):
+    """cmd.exe would expand the "%" in the executable's folder inside the script."""
+    root, port = site
+    client, public, data = prepare(tmp_path, root, "2.0\n", folder="100%")
+    old = client.read_bytes()
+
+    result = run_update(client, port, public, data)
+    assert result.returncode == 3, result.stdout + result.stderr
+    assert "result 10013" in result.stdout
+    assert client.read_bytes() == old
+    assert sorted(os.listdir(client.parent)) == ["client.exe"]
+    # The download stays under its temporary name.
+    assert [re.sub("^-?[0-9]+", "TICK", name) for name in os.listdir(data)] == ["TICKlauncher.bin"]
