@@ -43,32 +43,46 @@ void SetTimeouts(HINTERNET handle, int seconds) {
   }
 }
 
-// Sends a GET for an http or https URL; nothing else is fetched. The answer is never taken
-// from the cache nor written to it, and no cookies go either way.
-bool SendGet(const std::string& url, int timeoutSeconds, DWORD extraFlags, HttpRequest* out) {
+struct HttpTarget {
+  std::wstring host;
+  INTERNET_PORT port = 0;
+  std::wstring object;  // path and query
+  bool secure = false;
+};
+
+// Only http and https URLs with a host name are fetched.
+bool CrackHttpUrl(const std::string& url, HttpTarget* target) {
   const std::wstring wide = Widen(url);
   URL_COMPONENTSW parts{};
   parts.dwStructSize = sizeof parts;
   parts.dwHostNameLength = parts.dwUrlPathLength = parts.dwExtraInfoLength = 1;
   if (wide.empty() || !InternetCrackUrlW(wide.c_str(), 0, 0, &parts)) return false;
-  const bool secure = parts.nScheme == INTERNET_SCHEME_HTTPS;
-  if ((parts.nScheme != INTERNET_SCHEME_HTTP && !secure) || parts.dwHostNameLength == 0)
+  target->secure = parts.nScheme == INTERNET_SCHEME_HTTPS;
+  if ((parts.nScheme != INTERNET_SCHEME_HTTP && !target->secure) || parts.dwHostNameLength == 0)
     return false;
-  const std::wstring host(parts.lpszHostName, parts.dwHostNameLength);
-  std::wstring object(parts.lpszUrlPath ? parts.lpszUrlPath : L"", parts.dwUrlPathLength);
-  if (parts.lpszExtraInfo) object.append(parts.lpszExtraInfo, parts.dwExtraInfoLength);
-  if (object.empty()) object = L"/";
+  target->host.assign(parts.lpszHostName, parts.dwHostNameLength);
+  target->port = parts.nPort;
+  target->object.assign(parts.lpszUrlPath ? parts.lpszUrlPath : L"", parts.dwUrlPathLength);
+  if (parts.lpszExtraInfo) target->object.append(parts.lpszExtraInfo, parts.dwExtraInfoLength);
+  if (target->object.empty()) target->object = L"/";
+  return true;
+}
 
+// Sends a GET. The answer is never taken from the cache nor written to it, and no cookies go
+// either way.
+bool SendGet(const std::string& url, int timeoutSeconds, DWORD extraFlags, HttpRequest* out) {
+  HttpTarget target;
+  if (!CrackHttpUrl(url, &target)) return false;
   out->session.reset(InternetOpenW(L"launcher", INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, 0));
   if (!out->session) return false;
   SetTimeouts(out->session.get(), timeoutSeconds);
-  out->connection.reset(InternetConnectW(out->session.get(), host.c_str(), parts.nPort, nullptr,
-                                         nullptr, INTERNET_SERVICE_HTTP, 0, 0));
+  out->connection.reset(InternetConnectW(out->session.get(), target.host.c_str(), target.port,
+                                         nullptr, nullptr, INTERNET_SERVICE_HTTP, 0, 0));
   if (!out->connection) return false;
   const DWORD flags = INTERNET_FLAG_RELOAD | INTERNET_FLAG_NO_CACHE_WRITE |
                       INTERNET_FLAG_PRAGMA_NOCACHE | INTERNET_FLAG_NO_COOKIES |
-                      INTERNET_FLAG_NO_UI | (secure ? INTERNET_FLAG_SECURE : 0) | extraFlags;
-  out->request.reset(HttpOpenRequestW(out->connection.get(), L"GET", object.c_str(), nullptr,
+                      INTERNET_FLAG_NO_UI | (target.secure ? INTERNET_FLAG_SECURE : 0) | extraFlags;
+  out->request.reset(HttpOpenRequestW(out->connection.get(), L"GET", target.object.c_str(), nullptr,
                                       nullptr, nullptr, flags, 0));
   if (!out->request) return false;
   SetTimeouts(out->request.get(), timeoutSeconds);
