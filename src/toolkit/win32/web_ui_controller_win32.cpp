@@ -188,7 +188,8 @@ void CWebUIController::HookDocument(IDispatch* dispatch) {
   ICustomDoc* custom = nullptr;
   if (SUCCEEDED(dispatch->QueryInterface(IID_IWebBrowser2, reinterpret_cast<void**>(&frame))) &&
       frame && SUCCEEDED(frame->get_Document(&document)) && document &&
-      SUCCEEDED(document->QueryInterface(IID_ICustomDoc, reinterpret_cast<void**>(&custom))) &&
+      SUCCEEDED(
+          document->QueryInterface(__uuidof(ICustomDoc), reinterpret_cast<void**>(&custom))) &&
       custom) {
     if (MayUseExternal(frame))
       custom->SetUIHandler(static_cast<IDocHostUIHandler*>(this));
