@@ -561,13 +561,32 @@ TEST(BrowserControl, ActivatesInPlaceInARealWindow) {
     EXPECT_EQ(area.right - area.left, 200);
     EXPECT_EQ(area.bottom - area.top, 100);
 
-    toolkit::InvokeNavigate(control.Dispatch(), u"about:blank");  // must not crash
+    EXPECT_EQ(toolkit::InvokeNavigate(control.Dispatch(), u"about:blank"), S_OK);
     MSG msg;
     for (int i = 0; i < 100 && PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE); ++i)
       DispatchMessageW(&msg);
     IDispatch* document = nullptr;
     toolkit::InvokeGetDocument(control.Dispatch(), &document);
     if (document) document->Release();
+
+    // The dispatch ids reach the members that the control's own interface reads back.
+    IWebBrowser2* browser = nullptr;
+    ASSERT_EQ(
+        control.Unknown()->QueryInterface(IID_IWebBrowser2, reinterpret_cast<void**>(&browser)),
+        S_OK);
+    for (bool silent : {true, false}) {
+      EXPECT_EQ(toolkit::InvokePutSilent(control.Dispatch(), silent), S_OK);
+      VARIANT_BOOL readBack = VARIANT_FALSE;
+      EXPECT_EQ(browser->get_Silent(&readBack), S_OK);
+      EXPECT_EQ(readBack != VARIANT_FALSE, silent);
+    }
+    CWebUIController controller;
+    EXPECT_EQ(controller.ConnectTo(browser), S_OK);
+    EXPECT_NE(controller.m_adviseCookie, 0u);
+    EXPECT_GT(controller.m_refCount, 0);  // the control holds the sink
+    EXPECT_EQ(controller.ConnectTo(nullptr), S_OK);
+    EXPECT_EQ(controller.m_refCount, 0);
+    browser->Release();
   }
   DestroyWindow(window);
   OleUninitialize();
