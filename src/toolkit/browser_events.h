@@ -1,0 +1,21 @@
+// What the owner of an embedded browser hears about its navigations.
+#pragma once
+
+#include <string>
+
+namespace toolkit {
+
+class CWebBrowser;
+
+// What the owner of a browser hears about its navigations.
+class IWebBrowserEvents {
+ public:
+  virtual ~IWebBrowserEvents() = default;
+  // Before the main frame or a frame navigates; setting *cancel stops the navigation.
+  virtual void BeforeNavigate2(CWebBrowser* browser, const std::u16string& url,
+                               const std::u16string& frameName, bool* cancel) {}
+  virtual void NavigateComplete2(CWebBrowser* browser, const std::u16string& url) {}
+  virtual void DocumentComplete(CWebBrowser* browser, const std::u16string& url) {}
+};
+
+}  // namespace toolkit

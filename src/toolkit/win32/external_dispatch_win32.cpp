@@ -1,0 +1,115 @@
+// window.external on Windows: the page's automation calls turned into IExternal calls.
+#include <algorithm>
+
+#include "toolkit/win32/web_ui_controller.h"
+
+namespace toolkit {
+namespace {
+
+constexpr UINT kMaxArguments = 64;  // more from a page are dropped
+
+ScriptValue FromVariant(const VARIANT& value) {
+  ScriptValue result;
+  switch (value.vt) {
+    case VT_BSTR:
+      result = ScriptValue::String(
+          value.bstrVal ? std::u16string(reinterpret_cast<const char16_t*>(value.bstrVal),
+                                         SysStringLen(value.bstrVal))
+                        : std::u16string());
+      break;
+    case VT_I4:
+      result = ScriptValue::Int(value.lVal);
+      break;
+    case VT_INT:
+      result.vt = kVtInt;
+      result.lVal = value.intVal;
+      break;
+    case VT_UINT:
+      result.vt = kVtUint;
+      result.lVal = static_cast<int32_t>(value.uintVal);
+      break;
+    case VT_R8:
+      result.vt = kVtR8;
+      result.dblVal = value.dblVal;
+      break;
+    case VT_BOOL:
+      result.vt = kVtBool;
+      result.boolVal = value.boolVal != VARIANT_FALSE;
+      break;
+    case VT_NULL:
+      result.vt = kVtNull;
+      break;
+    case VT_DISPATCH:
+      result.vt = kVtDispatch;
+      break;
+    default:
+      break;  // anything else reads as undefined
+  }
+  return result;
+}
+
+// The block holds the arguments reversed; references are followed to their values.
+std::vector<ScriptValue> PageOrderArguments(const DISPPARAMS* params) {
+  std::vector<ScriptValue> args;
+  if (params == nullptr || params->rgvarg == nullptr) return args;
+  const UINT count = std::min(params->cArgs, kMaxArguments);
+  for (UINT i = 0; i < count; ++i) {
+    VARIANT value;
+    VariantInit(&value);
+    if (SUCCEEDED(VariantCopyInd(&value, &params->rgvarg[params->cArgs - 1 - i])))
+      args.push_back(FromVariant(value));
+    else
+      args.push_back(ScriptValue());
+    VariantClear(&value);
+  }
+  return args;
+}
+
+}  // namespace
+
+STDMETHODIMP CExternalDispatch::QueryInterface(REFIID iid, void** out) {
+  if (out == nullptr) return E_POINTER;
+  *out = nullptr;
+  if (iid != IID_IUnknown && iid != IID_IDispatch) return E_NOINTERFACE;
+  *out = static_cast<IDispatch*>(this);
+  AddRef();
+  return S_OK;
+}
+
+STDMETHODIMP_(ULONG) CExternalDispatch::AddRef() {
+  return InterlockedIncrement(&m_refCount);
+}
+
+// The object belongs to its browser; the count never deletes it.
+STDMETHODIMP_(ULONG) CExternalDispatch::Release() {
+  if (m_refCount > 0) return InterlockedDecrement(&m_refCount);
+  return m_refCount;
+}
+
+STDMETHODIMP CExternalDispatch::GetTypeInfoCount(UINT*) {
+  return E_NOTIMPL;
+}
+
+STDMETHODIMP CExternalDispatch::GetTypeInfo(UINT, LCID, ITypeInfo**) {
+  return E_NOTIMPL;
+}
+
+STDMETHODIMP CExternalDispatch::GetIDsOfNames(REFIID, LPOLESTR* names, UINT count, LCID,
+                                              DISPID* ids) {
+  if (m_external == nullptr || names == nullptr || names[0] == nullptr || count == 0 ||
+      ids == nullptr)
+    return E_NOTIMPL;
+  int32_t id = 0;
+  if (!m_external->GetIDOfName(reinterpret_cast<const char16_t*>(names[0]), &id)) return E_NOTIMPL;
+  ids[0] = id;
+  return S_OK;
+}
+
+// The script call yields no value, whatever the member did.
+STDMETHODIMP CExternalDispatch::Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS* params, VARIANT*,
+                                       EXCEPINFO*, UINT*) {
+  if (m_external) m_external->Invoke(id, PageOrderArguments(params));
+  return S_OK;
+}
+
+}  // namespace toolkit

@@ -1,0 +1,284 @@
+// The UI controller: the control's event sink and the documents' UI handler.
+#include <exdispid.h>
+
+#include "base/text.h"
+#include "toolkit/win32/web_ui_controller.h"
+
+namespace toolkit {
+namespace {
+
+constexpr DWORD kNo3DBorder = 4;  // DOCHOSTUIFLAG_NO3DBORDER
+constexpr DWORD kScrollNo = 8;    // DOCHOSTUIFLAG_SCROLL_NO
+
+template <typename T>
+void ReleaseAndClear(T** pointer) {
+  if (*pointer) (*pointer)->Release();
+  *pointer = nullptr;
+}
+
+HRESULT FindEventsConnection(IWebBrowser2* browser, IConnectionPoint** point) {
+  *point = nullptr;
+  IConnectionPointContainer* container = nullptr;
+  HRESULT hr =
+      browser->QueryInterface(IID_IConnectionPointContainer, reinterpret_cast<void**>(&container));
+  if (FAILED(hr) || container == nullptr) return FAILED(hr) ? hr : E_NOINTERFACE;
+  hr = container->FindConnectionPoint(DIID_DWebBrowserEvents2, point);
+  container->Release();
+  if (SUCCEEDED(hr) && *point == nullptr) hr = E_POINTER;
+  return hr;
+}
+
+// The argument `fromEnd` places before the last one: the event's arguments are reversed.
+const VARIANT* EventArgument(const DISPPARAMS& params, UINT fromEnd) {
+  return fromEnd < params.cArgs ? &params.rgvarg[params.cArgs - 1 - fromEnd] : nullptr;
+}
+
+// A string argument, passed by value or as a reference to a variant.
+std::u16string ArgumentText(const VARIANT* arg) {
+  if (arg && arg->vt == (VT_BYREF | VT_VARIANT) && arg->pvarVal) arg = arg->pvarVal;
+  if (arg == nullptr || arg->vt != VT_BSTR || arg->bstrVal == nullptr) return {};
+  return std::u16string(reinterpret_cast<const char16_t*>(arg->bstrVal),
+                        SysStringLen(arg->bstrVal));
+}
+
+std::string UrlOrigin(const std::u16string& url) {
+  const std::string text = base::Utf16ToUtf8(url);
+  const size_t scheme = text.find("://");
+  if (scheme == std::string::npos) return {};
+  return text.substr(0, text.find_first_of("/?#", scheme + 3));
+}
+
+}  // namespace
+
+class CWebUIController::ForeignDocumentHandler : public IDocHostUIHandler {
+ public:
+  explicit ForeignDocumentHandler(CWebUIController* owner) : m_owner(owner) {}
+
+  STDMETHODIMP QueryInterface(REFIID iid, void** out) override {
+    if (out == nullptr) return E_POINTER;
+    *out = nullptr;
+    if (iid != IID_IUnknown && iid != IID_IDocHostUIHandler) return E_NOINTERFACE;
+    *out = static_cast<IDocHostUIHandler*>(this);
+    AddRef();
+    return S_OK;
+  }
+  STDMETHODIMP_(ULONG) AddRef() override { return m_owner->AddRef(); }
+  STDMETHODIMP_(ULONG) Release() override { return m_owner->Release(); }
+  STDMETHODIMP ShowContextMenu(DWORD id, POINT* point, IUnknown* target,
+                               IDispatch* object) override {
+    return m_owner->ShowContextMenu(id, point, target, object);
+  }
+  STDMETHODIMP GetHostInfo(DOCHOSTUIINFO* info) override { return m_owner->GetHostInfo(info); }
+  STDMETHODIMP ShowUI(DWORD, IOleInPlaceActiveObject*, IOleCommandTarget*, IOleInPlaceFrame*,
+                      IOleInPlaceUIWindow*) override {
+    return E_NOTIMPL;
+  }
+  STDMETHODIMP HideUI() override { return E_NOTIMPL; }
+  STDMETHODIMP UpdateUI() override { return E_NOTIMPL; }
+  STDMETHODIMP EnableModeless(BOOL) override { return E_NOTIMPL; }
+  STDMETHODIMP OnDocWindowActivate(BOOL) override { return E_NOTIMPL; }
+  STDMETHODIMP OnFrameWindowActivate(BOOL) override { return E_NOTIMPL; }
+  STDMETHODIMP ResizeBorder(LPCRECT, IOleInPlaceUIWindow*, BOOL) override { return E_NOTIMPL; }
+  STDMETHODIMP TranslateAccelerator(LPMSG, const GUID*, DWORD) override { return E_NOTIMPL; }
+  STDMETHODIMP GetOptionKeyPath(LPOLESTR*, DWORD) override { return E_NOTIMPL; }
+  STDMETHODIMP GetDropTarget(IDropTarget*, IDropTarget**) override { return E_NOTIMPL; }
+  STDMETHODIMP GetExternal(IDispatch** out) override {
+    if (out) *out = nullptr;
+    return E_NOTIMPL;
+  }
+  STDMETHODIMP TranslateUrl(DWORD, LPWSTR, LPWSTR*) override { return E_NOTIMPL; }
+  STDMETHODIMP FilterDataObject(IDataObject*, IDataObject**) override { return E_NOTIMPL; }
+
+ private:
+  CWebUIController* m_owner;
+};
+
+CWebUIController::CWebUIController() : m_foreignHandler(new ForeignDocumentHandler(this)) {}
+
+CWebUIController::~CWebUIController() {
+  ConnectTo(nullptr);
+}
+
+// ---- identity ------------------------------------------------------------------------------
+
+STDMETHODIMP CWebUIController::QueryInterface(REFIID iid, void** out) {
+  if (out == nullptr) return E_POINTER;
+  *out = nullptr;
+  if (iid == DIID_DWebBrowserEvents2 || iid == IID_IDispatch) {
+    *out = static_cast<DWebBrowserEvents2*>(this);
+  } else if (iid == IID_IDocHostUIHandler || iid == IID_IUnknown) {
+    *out = static_cast<IDocHostUIHandler*>(this);
+  } else {
+    return E_NOINTERFACE;
+  }
+  AddRef();
+  return S_OK;
+}
+
+STDMETHODIMP_(ULONG) CWebUIController::AddRef() {
+  return ++m_refCount;
+}
+
+STDMETHODIMP_(ULONG) CWebUIController::Release() {
+  return --m_refCount;
+}
+
+// ---- events --------------------------------------------------------------------------------
+
+STDMETHODIMP CWebUIController::GetTypeInfoCount(UINT*) {
+  return E_NOTIMPL;
+}
+
+STDMETHODIMP CWebUIController::GetTypeInfo(UINT, LCID, ITypeInfo**) {
+  return E_NOTIMPL;
+}
+
+STDMETHODIMP CWebUIController::GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) {
+  return E_NOTIMPL;
+}
+
+STDMETHODIMP CWebUIController::Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS* params, VARIANT*,
+                                      EXCEPINFO*, UINT*) {
+  if (params == nullptr) return E_INVALIDARG;
+  if (id == DISPID_NAVIGATECOMPLETE2) {
+    const VARIANT* frame = EventArgument(*params, 0);
+    if (params->cArgs < 2 || frame->vt != VT_DISPATCH) return E_INVALIDARG;
+    HookDocument(frame->pdispVal);
+  }
+  RouteEvent(id, *params);
+  return S_OK;
+}
+
+void CWebUIController::RouteEvent(DISPID id, const DISPPARAMS& params) {
+  if (m_events == nullptr) return;
+  const std::u16string url = ArgumentText(EventArgument(params, 1));
+  if (id == DISPID_NAVIGATECOMPLETE2 && params.cArgs >= 2)
+    m_events->NavigateComplete2(m_owner, url);
+  if (id == DISPID_DOCUMENTCOMPLETE && params.cArgs >= 2) m_events->DocumentComplete(m_owner, url);
+  if (id != DISPID_BEFORENAVIGATE2 || params.cArgs < 7) return;
+  const VARIANT* cancelArg = EventArgument(params, 6);
+  if (cancelArg->vt != (VT_BYREF | VT_BOOL) || cancelArg->pboolVal == nullptr) return;
+  bool cancel = false;
+  m_events->BeforeNavigate2(m_owner, url, ArgumentText(EventArgument(params, 3)), &cancel);
+  if (cancel) *cancelArg->pboolVal = VARIANT_TRUE;
+}
+
+HRESULT CWebUIController::ConnectTo(IWebBrowser2* browser) {
+  if (m_browser) {
+    IConnectionPoint* point = nullptr;
+    if (SUCCEEDED(FindEventsConnection(m_browser, &point))) point->Unadvise(m_adviseCookie);
+    ReleaseAndClear(&point);
+    m_adviseCookie = 0;
+    ReleaseAndClear(&m_browser);
+  }
+  m_browser = browser;
+  if (m_browser == nullptr) return S_OK;
+  m_browser->AddRef();
+  IConnectionPoint* point = nullptr;
+  HRESULT hr = FindEventsConnection(m_browser, &point);
+  if (SUCCEEDED(hr)) hr = point->Advise(static_cast<DWebBrowserEvents2*>(this), &m_adviseCookie);
+  ReleaseAndClear(&point);
+  return hr;
+}
+
+void CWebUIController::HookDocument(IDispatch* dispatch) {
+  if (dispatch == nullptr) return;
+  IWebBrowser2* frame = nullptr;
+  IDispatch* document = nullptr;
+  ICustomDoc* custom = nullptr;
+  if (SUCCEEDED(dispatch->QueryInterface(IID_IWebBrowser2, reinterpret_cast<void**>(&frame))) &&
+      frame && SUCCEEDED(frame->get_Document(&document)) && document &&
+      SUCCEEDED(
+          document->QueryInterface(__uuidof(ICustomDoc), reinterpret_cast<void**>(&custom))) &&
+      custom) {
+    if (MayUseExternal(frame))
+      custom->SetUIHandler(static_cast<IDocHostUIHandler*>(this));
+    else
+      custom->SetUIHandler(m_foreignHandler.get());
+  }
+  ReleaseAndClear(&custom);
+  ReleaseAndClear(&document);
+  ReleaseAndClear(&frame);
+}
+
+// The frame's own address decides, so that a foreign frame inside an accepted page stays out.
+bool CWebUIController::MayUseExternal(IWebBrowser2* frame) {
+  if (m_external == nullptr || m_originPolicy == nullptr) return true;
+  BSTR location = nullptr;
+  if (FAILED(frame->get_LocationURL(&location)) || location == nullptr) return false;
+  const std::u16string url(reinterpret_cast<const char16_t*>(location), SysStringLen(location));
+  SysFreeString(location);
+  return m_originPolicy->AcceptsOrigin(UrlOrigin(url));
+}
+
+// ---- UI handler ----------------------------------------------------------------------------
+
+STDMETHODIMP CWebUIController::ShowContextMenu(DWORD, POINT*, IUnknown*, IDispatch*) {
+  return S_OK;
+}
+
+STDMETHODIMP CWebUIController::GetHostInfo(DOCHOSTUIINFO* info) {
+  if (info == nullptr) return S_OK;
+  if (!m_show3DBorder) info->dwFlags |= kNo3DBorder;
+  if (!m_showScrollBars) info->dwFlags |= kScrollNo;
+  return S_OK;
+}
+
+STDMETHODIMP CWebUIController::ShowUI(DWORD, IOleInPlaceActiveObject*, IOleCommandTarget*,
+                                      IOleInPlaceFrame*, IOleInPlaceUIWindow*) {
+  return E_NOTIMPL;
+}
+
+STDMETHODIMP CWebUIController::HideUI() {
+  return E_NOTIMPL;
+}
+
+STDMETHODIMP CWebUIController::UpdateUI() {
+  return E_NOTIMPL;
+}
+
+STDMETHODIMP CWebUIController::EnableModeless(BOOL) {
+  return E_NOTIMPL;
+}
+
+STDMETHODIMP CWebUIController::OnDocWindowActivate(BOOL) {
+  return E_NOTIMPL;
+}
+
+STDMETHODIMP CWebUIController::OnFrameWindowActivate(BOOL) {
+  return E_NOTIMPL;
+}
+
+STDMETHODIMP CWebUIController::ResizeBorder(LPCRECT, IOleInPlaceUIWindow*, BOOL) {
+  return E_NOTIMPL;
+}
+
+STDMETHODIMP CWebUIController::TranslateAccelerator(LPMSG, const GUID*, DWORD) {
+  return E_NOTIMPL;
+}
+
+STDMETHODIMP CWebUIController::GetOptionKeyPath(LPOLESTR*, DWORD) {
+  return E_NOTIMPL;
+}
+
+STDMETHODIMP CWebUIController::GetDropTarget(IDropTarget*, IDropTarget**) {
+  return E_NOTIMPL;
+}
+
+// The object belongs to its window; no reference is added for the document.
+STDMETHODIMP CWebUIController::GetExternal(IDispatch** out) {
+  if (m_external == nullptr) return E_NOTIMPL;
+  if (out == nullptr) return E_POINTER;
+  *out = m_external;
+  return S_OK;
+}
+
+STDMETHODIMP CWebUIController::TranslateUrl(DWORD, LPWSTR, LPWSTR*) {
+  return E_NOTIMPL;
+}
+
+STDMETHODIMP CWebUIController::FilterDataObject(IDataObject*, IDataObject**) {
+  return E_NOTIMPL;
+}
+
+}  // namespace toolkit
