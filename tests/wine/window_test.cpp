@@ -3,6 +3,7 @@
 // paint context.
 #include <windows.h>
 
+#include <commctrl.h>
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -331,6 +332,76 @@ TEST(Layered, ColorKeySetsTheLayeredAttributes) {
   ASSERT_TRUE(control.CreateChild(&dialog, {0, 0, 10, 10}, WS_CHILD, 5));
   control.SetLayeredColorKey(RGB(1, 2, 3));
   EXPECT_FALSE(GetWindowLongPtrW(WindowHandle(&control), GWL_EXSTYLE) & WS_EX_LAYERED);
+}
+
+// ---- placement, shape and desktop services ----------------------------------------------
+
+TEST(Placement, PositionVisibilityAndShapeReachTheSystem) {
+  CDialog dialog(107, nullptr);
+  ASSERT_TRUE(dialog.Create(107, nullptr));
+  RecordingWnd child;
+  ASSERT_TRUE(child.CreateChild(&dialog, {0, 0, 10, 10}, WS_CHILD, 5));
+  HWND hwnd = WindowHandle(&child);
+  child.SetWindowPos(12, 7, 50, 30, 0);
+  RECT r{};
+  ::GetWindowRect(hwnd, &r);
+  MapWindowPoints(nullptr, WindowHandle(&dialog), reinterpret_cast<POINT*>(&r), 2);
+  EXPECT_EQ(r.left, 12);
+  EXPECT_EQ(r.top, 7);
+  EXPECT_EQ(child.GetClientRect().Width(), 50);
+  EXPECT_EQ(child.ClientToScreen({1, 2}).x - dialog.ClientToScreen({0, 0}).x, 13);
+
+  EXPECT_FALSE(child.IsWindowVisible());
+  child.ShowWindow(SW_SHOW);
+  EXPECT_TRUE(child.IsWindowVisible());
+  EXPECT_TRUE(child.GetStyle() & WS_VISIBLE);
+  child.EnableWindow(false);
+  EXPECT_FALSE(::IsWindowEnabled(hwnd));
+  EXPECT_FALSE(child.IsWindowEnabled());
+
+  Region shape;
+  shape.rects = {{0, 0, 10, 5}, {20, 0, 30, 5}};
+  child.SetWindowRgn(shape);
+  HRGN got = CreateRectRgn(0, 0, 0, 0);
+  ASSERT_EQ(GetWindowRgn(hwnd, got), COMPLEXREGION);
+  EXPECT_TRUE(PtInRegion(got, 25, 2));
+  EXPECT_FALSE(PtInRegion(got, 15, 2));
+  DeleteObject(got);
+
+  child.SetWindowText(u"caption");
+  wchar_t text[16] = {};
+  GetWindowTextW(hwnd, text, 16);
+  EXPECT_STREQ(text, L"caption");
+  EXPECT_EQ(child.GetWindowText(), u"caption");
+}
+
+TEST(Shell, TooltipHotKeyAndOpen) {
+  CDialog dialog(107, nullptr);
+  ASSERT_TRUE(dialog.Create(107, nullptr));
+  RecordingWnd child;
+  ASSERT_TRUE(child.CreateChild(&dialog, {0, 0, 10, 10}, WS_CHILD | WS_VISIBLE, 5));
+  child.SetTooltipText(u"Start the game");
+  HWND tip = child.native()->tooltip;
+  ASSERT_NE(tip, nullptr);
+  EXPECT_EQ(::SendMessageW(tip, TTM_GETTOOLCOUNT, 0, 0), 1);
+  child.SetTooltipText(u"Again");
+  EXPECT_EQ(::SendMessageW(tip, TTM_GETTOOLCOUNT, 0, 0), 1);
+  child.SetTooltipText(u"");
+  EXPECT_EQ(::SendMessageW(tip, TTM_GETTOOLCOUNT, 0, 0), 0);
+
+  EXPECT_TRUE(RegisterHotKey(&dialog, 3, 0, VK_F1 + 8));
+  EXPECT_FALSE(RegisterHotKey(&child, 4, 0, VK_F1 + 8));  // taken
+  EXPECT_FALSE(RegisterHotKey(nullptr, 5, 0, VK_F1 + 9));
+  UnregisterHotKey(WindowHandle(&dialog), 3);
+
+  EXPECT_FALSE(ShellOpen(u""));
+  EXPECT_FALSE(ShellOpen(std::u16string(u"a\0b", 3)));
+  EXPECT_FALSE(AddTrayIcon(nullptr, 1, WM_USER, u"tip"));
+  const CSize screen = GetScreenSize();
+  EXPECT_GT(screen.cx, 0);
+  const CRect work = GetWorkArea();
+  EXPECT_LE(work.Width(), screen.cx);
+  EXPECT_GT(work.Height(), 0);
 }
 
 // ---- the paint context ------------------------------------------------------------------
