@@ -11,6 +11,11 @@
 
 namespace framework {
 
+#ifdef _WIN32  // the system headers make these names macros; the enum carries the same values
+#undef SRCCOPY
+#undef SRCINVERT
+#undef SRCAND
+#endif
 enum RasterOp : uint32_t {
   SRCCOPY = 0x00CC0020,
   SRCINVERT = 0x00660046,

@@ -10,6 +10,7 @@
 #include "base/text.h"
 #include "framework/app.h"
 #include "framework/file_system.h"
+#include "framework/win32/native_win32.h"
 
 namespace framework {
 
@@ -51,8 +52,9 @@ int RunApplication(int, char**) {
   std::string name = path.substr(path.find_last_of(kPathSeparator) + 1);
   app->m_appName = name.substr(0, name.find_last_of('.'));
   if (app->InitInstance()) {
-    MSG message;
+    ::MSG message;
     while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+      if (PreTranslateInput(message)) continue;
       TranslateMessage(&message);
       DispatchMessageW(&message);
     }

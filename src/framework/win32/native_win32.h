@@ -3,6 +3,7 @@
 
 #include <windows.h>
 
+#include "framework/dc.h"
 #include "framework/window.h"
 
 namespace framework {
@@ -10,11 +11,54 @@ namespace framework {
 struct NativeWindow {
   CWnd* owner = nullptr;
   HWND hwnd = nullptr;
+  bool topLevel = false;
+  // The procedure behind ours: DefWindowProcW for our own class, the dialog manager's for
+  // dialogs made from templates.
+  WNDPROC systemProc = ::DefWindowProcW;
+  HWND tooltip = nullptr;
+  UINT trayId = 0;
+  bool hasTray = false;
+  HBRUSH backgroundBrush = nullptr;
+  COLORREF backgroundColor = 0;
+
+  ~NativeWindow();
+  // Routes the messages of `hwnd` to `window` from now on.
+  static NativeWindow* Attach(CWnd* window, HWND hwnd, WNDPROC systemProc);
+  static NativeWindow* Of(HWND hwnd);
+  // Sets the fields of `window` the way the window's creation asked for them.
+  static void Adopt(CWnd* window, CWnd* parent, UINT style, UINT exStyle, bool topLevel);
 };
 
 // The window handle behind `window`; null when it has no window.
 inline HWND WindowHandle(const CWnd* window) {
   return window && window->native() ? window->native()->hwnd : nullptr;
 }
+
+// The window procedure of every window of the framework.
+LRESULT CALLBACK RoutedWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+// The window class that CreateChild makes its windows of.
+const wchar_t* FrameworkWindowClass();
+// The CWnd of `hwnd` or of the nearest window around it that has one.
+CWnd* WindowOfHandle(HWND hwnd);
+// Offers an input message to PreTranslateMessage of its window and the windows around it;
+// true when one of them swallowed it.
+bool PreTranslateInput(const ::MSG& message);
+// Shows `text` as the tooltip of `window`; empty text removes it.
+void SetNativeTooltip(NativeWindow* window, const std::u16string& text);
+
+struct CDC::Surface {
+  HDC dc = nullptr;
+  HBITMAP bitmap = nullptr;
+  HGDIOBJ previous = nullptr;
+  void* bits = nullptr;
+  int width = 0;
+  int height = 0;
+
+  // A 32-bit top-down DIB section selected into a memory DC compatible with the screen.
+  Surface(int width, int height);
+  ~Surface();
+  Surface(const Surface&) = delete;
+  Surface& operator=(const Surface&) = delete;
+};
 
 }  // namespace framework

@@ -1,0 +1,455 @@
+// The Win32 window framework on real windows: dialogs from the executable's templates, message
+// routing, the modal loop, owner-drawn buttons, posted messages, timers, layered windows and the
+// paint context.
+#include <windows.h>
+
+#include <commctrl.h>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <functional>
+#include <thread>
+#include <vector>
+
+#include "framework/win32/native_win32.h"
+#include "framework/window.h"
+
+namespace framework {
+namespace {
+
+constexpr UINT kPing = WM_USER + 5;
+constexpr UINT kEnd = WM_USER + 6;
+
+// Runs the message loop until `done` holds; false if it doesn't within `limitMs`.
+bool PumpUntil(const std::function<bool()>& done, DWORD limitMs = 5000) {
+  const DWORD start = ::GetTickCount();
+  while (!done()) {
+    if (::GetTickCount() - start > limitMs) return false;
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+    ::MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+      TranslateMessage(&message);
+      DispatchMessageW(&message);
+    }
+  }
+  return true;
+}
+
+struct Received {
+  UINT message;
+  WPARAM wParam;
+  LPARAM lParam;
+};
+
+// A child that answers kPing itself and records every message it sees.
+class RecordingWnd : public CWnd {
+ public:
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+    received.push_back({message, wParam, lParam});
+    if (message == kPing) return static_cast<LRESULT>(wParam + lParam);
+    return CWnd::WindowProc(message, wParam, lParam);
+  }
+  bool Saw(UINT message, WPARAM wParam) const {
+    for (const Received& r : received)
+      if (r.message == message && r.wParam == wParam) return true;
+    return false;
+  }
+  std::vector<Received> received;
+};
+
+class CommandDialog : public CDialog {
+ public:
+  explicit CommandDialog(int templateId) : CDialog(templateId, nullptr) {}
+  bool OnCommand(WPARAM wParam, LPARAM lParam) override {
+    commands.push_back({WM_COMMAND, wParam, lParam});
+    return true;
+  }
+  std::vector<Received> commands;
+};
+
+// ---- dialogs from templates -------------------------------------------------------------
+
+struct TemplateCase {
+  int id;
+  int unitsWide;
+  int unitsHigh;
+  bool captioned;
+};
+
+class DialogTemplateTest : public ::testing::TestWithParam<TemplateCase> {};
+
+TEST_P(DialogTemplateTest, DialogGetsItsTemplateSize) {
+  const TemplateCase& c = GetParam();
+  CDialog dialog(c.id, nullptr);
+  ASSERT_TRUE(dialog.Create(c.id, nullptr));
+  HWND hwnd = WindowHandle(&dialog);
+  ASSERT_NE(hwnd, nullptr);
+  // The dialog manager's own conversion of the template's units, on this very dialog.
+  RECT units{0, 0, c.unitsWide, c.unitsHigh};
+  ASSERT_TRUE(MapDialogRect(hwnd, &units));
+  const CSize size = dialog.TemplateSize();
+  EXPECT_EQ(size.cx, units.right);
+  EXPECT_EQ(size.cy, units.bottom);
+  const CRect client = dialog.GetClientRect();
+  EXPECT_EQ(client.Width(), size.cx);
+  EXPECT_EQ(client.Height(), size.cy);
+  const bool framed = (GetWindowLongPtrW(hwnd, GWL_STYLE) & WS_CAPTION) == WS_CAPTION;
+  EXPECT_EQ(framed, c.captioned);
+  EXPECT_EQ(dialog.GetWindowRect().Width() > size.cx, c.captioned);
+  dialog.DestroyWindow();
+  EXPECT_FALSE(::IsWindow(hwnd));
+  EXPECT_FALSE(dialog.IsWindow());
+}
+
+INSTANTIATE_TEST_SUITE_P(Templates, DialogTemplateTest,
+                         ::testing::Values(TemplateCase{102, 403, 250, false},
+                                           TemplateCase{107, 270, 188, false},
+                                           TemplateCase{129, 316, 183, true}));
+
+TEST(DialogTemplate, MissingTemplateCreatesNothing) {
+  CDialog dialog(999, nullptr);
+  EXPECT_FALSE(dialog.Create(999, nullptr));
+  EXPECT_FALSE(dialog.IsWindow());
+  EXPECT_EQ(dialog.TemplateSize().cx, 0);
+  EXPECT_EQ(dialog.DoModal(), -1);
+}
+
+// ---- routing ----------------------------------------------------------------------------
+
+TEST(Routing, MessagesReachTheObjectAndFallThroughToTheSystem) {
+  CommandDialog dialog(107);
+  ASSERT_TRUE(dialog.Create(107, nullptr));
+  RecordingWnd child;
+  ASSERT_TRUE(child.CreateChild(&dialog, {10, 10, 60, 40}, WS_CHILD | WS_VISIBLE, 33, u"first"));
+  HWND hwnd = WindowHandle(&child);
+  ASSERT_NE(hwnd, nullptr);
+  EXPECT_EQ(::GetParent(hwnd), WindowHandle(&dialog));
+  EXPECT_EQ(GetDlgCtrlID(hwnd), 33);
+
+  // Answered by the C++ object.
+  EXPECT_EQ(::SendMessageW(hwnd, kPing, 40, 2), 42);
+  EXPECT_EQ(child.SendMessage(kPing, 1, 2), 3);
+  // Not handled: the system's procedure keeps the text.
+  ::SendMessageW(hwnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"second"));
+  EXPECT_TRUE(child.Saw(WM_SETTEXT, 0));
+  wchar_t text[32] = {};
+  GetWindowTextW(hwnd, text, 32);
+  EXPECT_STREQ(text, L"second");
+  // The dialog's own procedure is still behind it.
+  EXPECT_EQ(GetDlgItem(WindowHandle(&dialog), 33), hwnd);
+
+  // Commands go to OnCommand with the control.
+  ::SendMessageW(WindowHandle(&dialog), WM_COMMAND, MakeWParam(33, 0),
+                 reinterpret_cast<LPARAM>(&child));
+  ASSERT_EQ(dialog.commands.size(), 1u);
+  EXPECT_EQ(dialog.commands[0].wParam, MakeWParam(33, 0));
+
+  // The object goes with its window, and the window with its object.
+  child.DestroyWindow();
+  EXPECT_FALSE(::IsWindow(hwnd));
+  EXPECT_TRUE(dialog.GetChildren().empty());
+  RecordingWnd other;
+  ASSERT_TRUE(other.CreateChild(&dialog, {0, 0, 10, 10}, WS_CHILD, 34));
+  HWND otherHandle = WindowHandle(&other);
+  ::DestroyWindow(WindowHandle(&dialog));
+  EXPECT_FALSE(::IsWindow(otherHandle));
+  EXPECT_FALSE(other.IsWindow());
+  EXPECT_FALSE(dialog.IsWindow());
+}
+
+TEST(Routing, ChildNeedsAParentWindow) {
+  RecordingWnd orphan;
+  EXPECT_FALSE(orphan.CreateChild(nullptr, {0, 0, 10, 10}, WS_CHILD, 1));
+  CDialog never(102, nullptr);
+  EXPECT_FALSE(orphan.CreateChild(&never, {0, 0, 10, 10}, WS_CHILD, 1));
+  EXPECT_FALSE(orphan.IsWindow());
+  EXPECT_FALSE(orphan.PostMessage(kPing));
+}
+
+// ---- the modal loop ---------------------------------------------------------------------
+
+class FilteringDialog : public CDialog {
+ public:
+  FilteringDialog() : CDialog(107, nullptr) {}
+  bool OnInitDialog() override {
+    child.CreateChild(this, {0, 0, 50, 20}, WS_CHILD | WS_VISIBLE, 40);
+    HWND target = WindowHandle(&child);
+    ::PostMessageW(target, WM_KEYDOWN, VK_F1, 0);
+    ::PostMessageW(target, WM_KEYDOWN, 'A', 0);
+    PostMessage(kEnd);
+    return true;
+  }
+  bool PreTranslateMessage(MSG* msg) override {
+    if (msg->message == WM_KEYDOWN) offered.push_back({msg->hwnd, msg->wParam});
+    return msg->message == WM_KEYDOWN && msg->wParam == VK_F1;
+  }
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+    if (message == kEnd) {
+      EndDialog(42);
+      return 0;
+    }
+    return CDialog::WindowProc(message, wParam, lParam);
+  }
+  struct Offer {
+    CWnd* window;
+    WPARAM key;
+  };
+  RecordingWnd child;
+  std::vector<Offer> offered;
+};
+
+TEST(ModalLoop, PreTranslateMessageSeesChildKeysAndCanSwallowThem) {
+  FilteringDialog dialog;
+  EXPECT_EQ(dialog.DoModal(), 42);
+  ASSERT_EQ(dialog.offered.size(), 2u);
+  EXPECT_EQ(dialog.offered[0].window, &dialog.child);
+  EXPECT_EQ(dialog.offered[0].key, static_cast<WPARAM>(VK_F1));
+  EXPECT_EQ(dialog.offered[1].key, static_cast<WPARAM>('A'));
+  EXPECT_FALSE(dialog.child.Saw(WM_KEYDOWN, VK_F1));  // swallowed
+  EXPECT_TRUE(dialog.child.Saw(WM_KEYDOWN, 'A'));
+  EXPECT_FALSE(dialog.IsWindow());
+}
+
+// ---- owner-drawn buttons ----------------------------------------------------------------
+
+class DrawnButton : public CButton {
+ public:
+  void DrawItem(DRAWITEMSTRUCT* item) override {
+    states.push_back(item->itemState);
+    ids.push_back(item->CtlID);
+    size = {item->rcItem.Width(), item->rcItem.Height()};
+    item->pDC->FillSolidRect(item->rcItem, RGB(0, 128, 255));
+  }
+  std::vector<UINT> states;
+  std::vector<UINT> ids;
+  CSize size;
+};
+
+TEST(Button, OwnerDrawnButtonDrawsAndClicks) {
+  CommandDialog dialog(107);
+  ASSERT_TRUE(dialog.Create(107, nullptr));
+  dialog.ShowWindow(SW_SHOW);
+  DrawnButton button;
+  ASSERT_TRUE(
+      button.Create(u"Go", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, {20, 20, 100, 50}, &dialog, 1001));
+  HWND hwnd = WindowHandle(&button);
+  InvalidateRect(hwnd, nullptr, FALSE);
+  UpdateWindow(hwnd);
+  ASSERT_FALSE(button.states.empty());
+  EXPECT_EQ(button.ids.back(), 1001u);
+  EXPECT_EQ(button.size.cx, 80);
+  EXPECT_EQ(button.size.cy, 30);
+  EXPECT_FALSE(button.states.back() & ODS_SELECTED);
+
+  // Pressed: drawn selected; released over it: one BN_CLICKED to the parent.
+  ::SendMessageW(hwnd, WM_LBUTTONDOWN, MK_LBUTTON, MakeLParam(5, 5));
+  UpdateWindow(hwnd);
+  EXPECT_TRUE(button.states.back() & ODS_SELECTED);
+  EXPECT_EQ(CWnd::GetCapture(), &button);
+  ::SendMessageW(hwnd, WM_LBUTTONUP, 0, MakeLParam(5, 5));
+  ASSERT_EQ(dialog.commands.size(), 1u);
+  EXPECT_EQ(dialog.commands[0].wParam, MakeWParam(1001, BN_CLICKED));
+  EXPECT_EQ(dialog.commands[0].lParam, reinterpret_cast<LPARAM>(&button));
+  EXPECT_EQ(CWnd::GetCapture(), nullptr);
+
+  // Released away from it: no click.
+  ::SendMessageW(hwnd, WM_LBUTTONDOWN, MK_LBUTTON, MakeLParam(5, 5));
+  ::SendMessageW(hwnd, WM_MOUSEMOVE, MK_LBUTTON, MakeLParam(200, 5));
+  ::SendMessageW(hwnd, WM_LBUTTONUP, 0, MakeLParam(200, 5));
+  EXPECT_EQ(dialog.commands.size(), 1u);
+  EXPECT_EQ(button.SendMessage(BM_GETSTATE), 0);
+}
+
+// ---- posted messages and timers ---------------------------------------------------------
+
+TEST(Messages, PostedFromAnotherThreadArrives) {
+  CDialog dialog(107, nullptr);
+  ASSERT_TRUE(dialog.Create(107, nullptr));
+  RecordingWnd child;
+  ASSERT_TRUE(child.CreateChild(&dialog, {0, 0, 10, 10}, WS_CHILD, 5));
+  std::atomic<bool> posted{false};
+  std::thread poster([&] { posted = child.PostMessage(kPing, 7, 8); });
+  poster.join();
+  EXPECT_TRUE(posted);
+  ASSERT_TRUE(PumpUntil([&] { return child.Saw(kPing, 7); }));
+  EXPECT_EQ(child.received.back().lParam, 8);
+
+  child.DestroyWindow();
+  EXPECT_FALSE(child.PostMessage(kPing, 9, 0));  // gone: dropped
+}
+
+TEST(Messages, TimerFiresUntilKilled) {
+  CDialog dialog(107, nullptr);
+  ASSERT_TRUE(dialog.Create(107, nullptr));
+  RecordingWnd child;
+  ASSERT_TRUE(child.CreateChild(&dialog, {0, 0, 10, 10}, WS_CHILD, 5));
+  child.SetTimer(17, 10);
+  ASSERT_TRUE(PumpUntil([&] { return child.Saw(WM_TIMER, 17); }));
+  child.KillTimer(17);
+  child.received.clear();
+  ::MSG message;
+  while (PeekMessageW(&message, nullptr, WM_TIMER, WM_TIMER, PM_REMOVE)) DispatchMessageW(&message);
+  EXPECT_FALSE(child.Saw(WM_TIMER, 17));
+}
+
+// ---- layered windows --------------------------------------------------------------------
+
+TEST(Layered, UpdateLayeredTakesThePicturesSizeAndStyle) {
+  CDialog dialog(102, nullptr);
+  ASSERT_TRUE(dialog.Create(102, nullptr));
+  HWND hwnd = WindowHandle(&dialog);
+  Bitmap picture(30, 12, 32);
+  for (int y = 0; y < 12; ++y)
+    for (int x = 0; x < 30; ++x) picture.Row(y)[x * 4 + 3] = x < 15 ? 255 : 0;
+  dialog.UpdateLayered(picture);
+  EXPECT_TRUE(GetWindowLongPtrW(hwnd, GWL_EXSTYLE) & WS_EX_LAYERED);
+  EXPECT_TRUE(dialog.GetExStyle() & WS_EX_LAYERED);
+  const CRect rect = dialog.GetWindowRect();
+  EXPECT_EQ(rect.Width(), 30);
+  EXPECT_EQ(rect.Height(), 12);
+
+  CDialog child(107, nullptr);
+  ASSERT_TRUE(child.Create(107, nullptr));
+  child.UpdateLayered(Bitmap());  // nothing to show: nothing changes
+  EXPECT_FALSE(GetWindowLongPtrW(WindowHandle(&child), GWL_EXSTYLE) & WS_EX_LAYERED);
+}
+
+TEST(Layered, ColorKeySetsTheLayeredAttributes) {
+  CDialog dialog(107, nullptr);
+  ASSERT_TRUE(dialog.Create(107, nullptr));
+  HWND hwnd = WindowHandle(&dialog);
+  dialog.SetLayeredColorKey(RGB(255, 0, 255));
+  EXPECT_TRUE(GetWindowLongPtrW(hwnd, GWL_EXSTYLE) & WS_EX_LAYERED);
+  COLORREF key = 0;
+  BYTE alpha = 0;
+  DWORD flags = 0;
+  ASSERT_TRUE(GetLayeredWindowAttributes(hwnd, &key, &alpha, &flags));
+  EXPECT_EQ(key, RGB(255, 0, 255));
+  EXPECT_TRUE(flags & LWA_COLORKEY);
+
+  // Controls have no layered look of their own.
+  RecordingWnd control;
+  ASSERT_TRUE(control.CreateChild(&dialog, {0, 0, 10, 10}, WS_CHILD, 5));
+  control.SetLayeredColorKey(RGB(1, 2, 3));
+  EXPECT_FALSE(GetWindowLongPtrW(WindowHandle(&control), GWL_EXSTYLE) & WS_EX_LAYERED);
+}
+
+// ---- placement, shape and desktop services ----------------------------------------------
+
+TEST(Placement, PositionVisibilityAndShapeReachTheSystem) {
+  CDialog dialog(107, nullptr);
+  ASSERT_TRUE(dialog.Create(107, nullptr));
+  RecordingWnd child;
+  ASSERT_TRUE(child.CreateChild(&dialog, {0, 0, 10, 10}, WS_CHILD, 5));
+  HWND hwnd = WindowHandle(&child);
+  child.SetWindowPos(12, 7, 50, 30, 0);
+  RECT r{};
+  ::GetWindowRect(hwnd, &r);
+  MapWindowPoints(nullptr, WindowHandle(&dialog), reinterpret_cast<POINT*>(&r), 2);
+  EXPECT_EQ(r.left, 12);
+  EXPECT_EQ(r.top, 7);
+  EXPECT_EQ(child.GetClientRect().Width(), 50);
+  EXPECT_EQ(child.ClientToScreen({1, 2}).x - dialog.ClientToScreen({0, 0}).x, 13);
+
+  EXPECT_FALSE(child.IsWindowVisible());
+  child.ShowWindow(SW_SHOW);
+  EXPECT_TRUE(child.IsWindowVisible());
+  EXPECT_TRUE(child.GetStyle() & WS_VISIBLE);
+  child.EnableWindow(false);
+  EXPECT_FALSE(::IsWindowEnabled(hwnd));
+  EXPECT_FALSE(child.IsWindowEnabled());
+
+  Region shape;
+  shape.rects = {{0, 0, 10, 5}, {20, 0, 30, 5}};
+  child.SetWindowRgn(shape);
+  HRGN got = CreateRectRgn(0, 0, 0, 0);
+  ASSERT_EQ(GetWindowRgn(hwnd, got), COMPLEXREGION);
+  EXPECT_TRUE(PtInRegion(got, 25, 2));
+  EXPECT_FALSE(PtInRegion(got, 15, 2));
+  DeleteObject(got);
+
+  child.SetWindowText(u"caption");
+  wchar_t text[16] = {};
+  GetWindowTextW(hwnd, text, 16);
+  EXPECT_STREQ(text, L"caption");
+  EXPECT_EQ(child.GetWindowText(), u"caption");
+}
+
+TEST(Shell, TooltipHotKeyAndOpen) {
+  CDialog dialog(107, nullptr);
+  ASSERT_TRUE(dialog.Create(107, nullptr));
+  RecordingWnd child;
+  ASSERT_TRUE(child.CreateChild(&dialog, {0, 0, 10, 10}, WS_CHILD | WS_VISIBLE, 5));
+  child.SetTooltipText(u"Start the game");
+  HWND tip = child.native()->tooltip;
+  ASSERT_NE(tip, nullptr);
+  EXPECT_EQ(::SendMessageW(tip, TTM_GETTOOLCOUNT, 0, 0), 1);
+  child.SetTooltipText(u"Again");
+  EXPECT_EQ(::SendMessageW(tip, TTM_GETTOOLCOUNT, 0, 0), 1);
+  child.SetTooltipText(u"");
+  EXPECT_EQ(::SendMessageW(tip, TTM_GETTOOLCOUNT, 0, 0), 0);
+
+  EXPECT_TRUE(RegisterHotKey(&dialog, 3, 0, VK_F1 + 8));
+  EXPECT_FALSE(RegisterHotKey(&child, 4, 0, VK_F1 + 8));  // taken
+  EXPECT_FALSE(RegisterHotKey(nullptr, 5, 0, VK_F1 + 9));
+  UnregisterHotKey(WindowHandle(&dialog), 3);
+
+  EXPECT_FALSE(ShellOpen(u""));
+  EXPECT_FALSE(ShellOpen(std::u16string(u"a\0b", 3)));
+  EXPECT_FALSE(AddTrayIcon(nullptr, 1, WM_USER, u"tip"));
+  const CSize screen = GetScreenSize();
+  EXPECT_GT(screen.cx, 0);
+  const CRect work = GetWorkArea();
+  EXPECT_LE(work.Width(), screen.cx);
+  EXPECT_GT(work.Height(), 0);
+}
+
+// ---- the paint context ------------------------------------------------------------------
+
+int DarkPixels(CDC& dc, const CRect& area) {
+  int dark = 0;
+  for (int y = area.top; y < area.bottom; ++y)
+    for (int x = area.left; x < area.right; ++x)
+      if (GetRValue(GetPixel(dc.Pixels(), x, y)) < 128) ++dark;
+  return dark;
+}
+
+TEST(PaintContext, RasterOpsDrawOnTheSurface) {
+  CDC::Surface surface(40, 20);
+  CDC dc(&surface);
+  ASSERT_EQ(dc.Width(), 40);
+  ASSERT_EQ(dc.Height(), 20);
+  dc.FillSolidRect({0, 0, 40, 20}, RGB(255, 0, 0));
+  Bitmap source(10, 10, 24);
+  for (int y = 0; y < 10; ++y)
+    for (int x = 0; x < 10; ++x) source.Row(y)[x * 3] = 0xFF;  // blue
+  dc.DrawBitmap(5, 5, 10, 10, source, 0, 0, SRCINVERT);
+  EXPECT_EQ(GetPixel(dc.Pixels(), 0, 0), RGB(255, 0, 0));
+  EXPECT_EQ(GetPixel(dc.Pixels(), 6, 6), RGB(255, 0, 255));
+  // GDI sees the same bits.
+  EXPECT_EQ(::GetPixel(surface.dc, 6, 6), RGB(255, 0, 255));
+  EXPECT_EQ(::GetPixel(surface.dc, 30, 2), RGB(255, 0, 0));
+}
+
+TEST(PaintContext, TextDrawsPixelsInItsColourAndPlace) {
+  CDC::Surface surface(120, 40);
+  CDC dc(&surface);
+  dc.FillSolidRect({0, 0, 120, 40}, RGB(255, 255, 255));
+  dc.SetTextColor(RGB(0, 0, 0));
+  dc.TextOut(2, 2, u"Wg", false);
+  const int regular = DarkPixels(dc, {0, 0, 60, 20});
+  EXPECT_GT(regular, 0);
+  EXPECT_EQ(DarkPixels(dc, {60, 0, 120, 40}), 0);
+  dc.TextOut(62, 2, u"Wg", true);
+  EXPECT_GT(DarkPixels(dc, {60, 0, 120, 20}), regular);  // bold strokes are wider
+
+  // Drawn text stays inside its rectangle.
+  dc.FillSolidRect({0, 0, 120, 40}, RGB(255, 255, 255));
+  dc.DrawText(u"Play", {40, 20, 80, 40}, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+  EXPECT_GT(DarkPixels(dc, {40, 20, 80, 40}), 0);
+  EXPECT_EQ(DarkPixels(dc, {0, 0, 120, 20}), 0);
+  EXPECT_EQ(DarkPixels(dc, {0, 20, 40, 40}), 0);
+}
+
+}  // namespace
+}  // namespace framework
