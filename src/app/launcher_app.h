@@ -34,7 +34,7 @@ class LauncherApp : public framework::CWinApp {
 
  private:
   bool LoadConfiguration();
-  // Shows the first window and what follows it (run_windows_*.cpp, per platform).
+  // Shows the first window and what follows it.
   void RunWindows(const app::FirstWindow& first);
   void OpenGameWindow(const std::string& url);
 };
