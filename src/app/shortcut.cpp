@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "base/text.h"
 #include "framework/file_system.h"
 #include "framework/shortcut.h"
 
@@ -38,9 +39,14 @@ void EnsureDesktopShortcut(const config::GlobalSettings& settings, const std::st
                            const std::string& desktop, const std::string& currentDirectory) {
   if (currentDirectory == desktop || !settings.BoLihk) return;
   if (desktop.empty() || LinkExistsOnDesktop(executable, desktop)) return;
-  const std::string name = ShortcutName(settings.initname, executable);
-  framework::CreateDesktopLink(
-      executable, desktop + framework::kPathSeparator + name + framework::kLinkExtension, name);
+  // initname is configuration text (UTF-8); the paths are in the system's code page.
+  const std::u16string name = settings.initname[0] == '\0'
+                                  ? base::AnsiToUtf16(ShortcutName("", executable))
+                                  : base::Utf8ToUtf16(settings.initname);
+  framework::CreateDesktopLink(executable,
+                               base::AnsiToUtf16(desktop + framework::kPathSeparator) + name +
+                                   base::AnsiToUtf16(framework::kLinkExtension),
+                               name);
 }
 
 }  // namespace app

@@ -20,8 +20,9 @@ bool ListLinkFiles(const std::string& folder, std::vector<std::string>* names);
 bool ReadLinkTarget(const std::string& linkPath, std::string* target);
 
 // Writes a link to `target` at `linkPath`, replacing a file of that name. `name` is what the
-// desktop shows.
-bool CreateDesktopLink(const std::string& target, const std::string& linkPath,
-                       const std::string& name);
+// desktop shows. Both are UTF-16: the name comes from the configuration's UTF-8 text, which the
+// system code page of the folder's path may not be able to spell.
+bool CreateDesktopLink(const std::string& target, const std::u16string& linkPath,
+                       const std::u16string& name);
 
 }  // namespace framework

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/shortcut.h"
+#include "base/text.h"
 #include "framework/file_system.h"
 #include "framework/shortcut.h"
 #include "test_support.h"
@@ -74,7 +75,8 @@ TEST_F(ShortcutTest, WritesOnceAndFindsItAgain) {
 }
 
 TEST_F(ShortcutTest, ALinkUnderAnotherNameCounts) {
-  ASSERT_TRUE(framework::CreateDesktopLink(executable_, Link("my game"), "my game"));
+  ASSERT_TRUE(
+      framework::CreateDesktopLink(executable_, base::AnsiToUtf16(Link("my game")), u"my game"));
   app::EnsureDesktopShortcut(settings_, executable_, desktop_, "elsewhere");
   EXPECT_EQ(Links().size(), 1u);
 }
@@ -90,7 +92,8 @@ TEST_F(ShortcutTest, NothingIsWrittenWhenTheStepHasNothingToDo) {
 
 TEST_F(ShortcutTest, ALinkOfTheSameNameToAnotherProgramIsReplaced) {
   const std::string other = testing_support::TempFolder() + kSep + "other.exe";
-  ASSERT_TRUE(framework::CreateDesktopLink(other, Link("Game Client"), "Game Client"));
+  ASSERT_TRUE(
+      framework::CreateDesktopLink(other, base::AnsiToUtf16(Link("Game Client")), u"Game Client"));
   EXPECT_FALSE(app::LinkExistsOnDesktop(executable_, desktop_));
   app::EnsureDesktopShortcut(settings_, executable_, desktop_, "elsewhere");
   std::string target;

@@ -78,6 +78,27 @@ def test_windows_client_shows_start_up_failures(display, tmp_path, what, change)
             client.kill()
 
 
-def test_windows_client_with_a_good_brand_ends_quietly(display, tmp_path):
+def test_demo_brand_opens_the_launcher_pair(display, tmp_path):
     packed = pack_windows(tmp_path, "launcher.exe", os.path.join(WINDOWS_BUILD, "launcher.exe"))
-    assert subprocess.run([RUN_WINE, packed], cwd=str(tmp_path), timeout=120).returncode == 0
+    client = subprocess.Popen([RUN_WINE, packed], cwd=str(tmp_path))
+    try:
+        deadline = time.time() + 90
+        found = []
+        while time.time() < deadline and len(found) < 2:
+            found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "演示游戏"],
+                                   capture_output=True, text=True).stdout.split()
+            time.sleep(0.5)
+        # The translucent backdrop and the colour-keyed dialog over it, centred as one.
+        sizes = sorted(subprocess.run(["xdotool", "getwindowgeometry", w], capture_output=True,
+                                      text=True).stdout.split("Geometry: ")[1].split()[0]
+                       for w in found)
+        assert len(sizes) == 2, sizes
+        time.sleep(1.0)
+        display.screenshot("wine-launcher.png")
+        r, g, b = harness.pixel(640, 140)
+        assert b > r and b > 60  # the backdrop's blue title area
+        assert harness.pixel(5, 5) == (0, 0, 0)  # and nothing but the pair on the screen
+    finally:
+        client.kill()
+        subprocess.run(["pkill", "-f", packed])
+        client.wait()

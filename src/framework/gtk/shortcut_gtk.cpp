@@ -6,6 +6,7 @@
 #include <cstring>
 #include <fstream>
 
+#include "base/text.h"
 #include "framework/shortcut.h"
 
 namespace framework {
@@ -62,11 +63,12 @@ std::string QuotedExec(const std::string& path) {
 
 }  // namespace
 
-bool CreateDesktopLink(const std::string& target, const std::string& linkPath,
-                       const std::string& name) {
+bool CreateDesktopLink(const std::string& target, const std::u16string& linkPath16,
+                       const std::u16string& name) {
+  const std::string linkPath = base::Utf16ToUtf8(linkPath16);
   GKeyFile* file = g_key_file_new();
   g_key_file_set_string(file, "Desktop Entry", "Type", "Application");
-  g_key_file_set_string(file, "Desktop Entry", "Name", name.c_str());
+  g_key_file_set_string(file, "Desktop Entry", "Name", base::Utf16ToUtf8(name).c_str());
   g_key_file_set_string(file, "Desktop Entry", "Exec", QuotedExec(target).c_str());
   g_key_file_set_string(file, "Desktop Entry", "Terminal", "false");
   gsize length = 0;

@@ -70,7 +70,8 @@ bool ReadLinkTarget(const std::string& linkPath, std::string* target) {
   return ok;
 }
 
-bool CreateDesktopLink(const std::string& target, const std::string& linkPath, const std::string&) {
+bool CreateDesktopLink(const std::string& target, const std::u16string& linkPath,
+                       const std::u16string&) {
   ComScope com;
   IShellLinkW* link = nullptr;
   if (!com.ok() || FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER,
@@ -80,7 +81,7 @@ bool CreateDesktopLink(const std::string& target, const std::string& linkPath, c
   IPersistFile* file = nullptr;
   bool ok = false;
   if (SUCCEEDED(link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file)))) {
-    ok = SUCCEEDED(file->Save(Wide(linkPath).c_str(), FALSE));
+    ok = SUCCEEDED(file->Save(reinterpret_cast<const wchar_t*>(linkPath.c_str()), FALSE));
     file->Release();
   }
   link->Release();
