@@ -8,11 +8,13 @@
 
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <thread>
 #include <vector>
 
 #include "framework/win32/native_win32.h"
 #include "framework/window.h"
+#include "toolkit/translucent_dialog.h"
 
 namespace framework {
 namespace {
@@ -402,6 +404,43 @@ TEST(Shell, TooltipHotKeyAndOpen) {
   const CRect work = GetWorkArea();
   EXPECT_LE(work.Width(), screen.cx);
   EXPECT_GT(work.Height(), 0);
+}
+
+class Backdrop : public toolkit::CTranslucentDialog {
+ public:
+  explicit Backdrop(std::unique_ptr<Bitmap> image)
+      : CTranslucentDialog(102, std::move(image), nullptr) {}
+  toolkit::CStandardDialog* CreateOverlayDialog() override {
+    return new toolkit::CStandardDialog(107, RGB(255, 0, 255), this);
+  }
+  void OnBeforeFirstRender() override { ++renders; }
+  int renders = 0;
+};
+
+TEST(Layered, TranslucentPairMovesAsOne) {
+  auto image = std::make_unique<Bitmap>(64, 48, 32);
+  Backdrop backdrop(std::move(image));
+  ASSERT_TRUE(backdrop.Create(102, nullptr));
+  EXPECT_EQ(backdrop.renders, 1);
+  HWND hwnd = WindowHandle(&backdrop);
+  EXPECT_TRUE(GetWindowLongPtrW(hwnd, GWL_EXSTYLE) & WS_EX_LAYERED);
+  EXPECT_EQ(backdrop.GetWindowRect().Width(), 64);
+  EXPECT_EQ(backdrop.GetWindowRect().Height(), 48);
+  toolkit::CStandardDialog* overlay = backdrop.overlay();
+  ASSERT_NE(overlay, nullptr);
+  HWND overlayHandle = WindowHandle(overlay);
+  ASSERT_NE(overlayHandle, nullptr);
+  EXPECT_EQ(GetWindow(overlayHandle, GW_OWNER), hwnd);
+  COLORREF key = 0;
+  DWORD flags = 0;
+  ASSERT_TRUE(GetLayeredWindowAttributes(overlayHandle, &key, nullptr, &flags));
+  EXPECT_EQ(key, RGB(255, 0, 255));
+
+  backdrop.SetWindowPos(300, 200, 0, 0, SWP_NOSIZE);
+  const CRect moved = overlay->GetWindowRect();
+  EXPECT_EQ(moved.left, 300);
+  EXPECT_EQ(moved.top, 200);
+  EXPECT_EQ(moved.Width(), 64);
 }
 
 // ---- the paint context ------------------------------------------------------------------
