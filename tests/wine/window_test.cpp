@@ -399,6 +399,9 @@ TEST(Shell, TooltipHotKeyAndOpen) {
   EXPECT_FALSE(ShellOpen(u""));
   EXPECT_FALSE(ShellOpen(std::u16string(u"a\0b", 3)));
   EXPECT_FALSE(AddTrayIcon(nullptr, 1, WM_USER, u"tip"));
+  EXPECT_TRUE(AddTrayIcon(&dialog, 1, WM_USER, std::u16string(300, u'x')));  // tip cut to fit
+  EXPECT_TRUE(dialog.native()->hasTray);
+  EXPECT_TRUE(AddTrayIcon(&dialog, 1, WM_USER, u"again"));
   const CSize screen = GetScreenSize();
   EXPECT_GT(screen.cx, 0);
   const CRect work = GetWorkArea();
