@@ -446,6 +446,37 @@ TEST(Layered, TranslucentPairMovesAsOne) {
   EXPECT_EQ(moved.Width(), 64);
 }
 
+// Picks the second item of the popup menu by keys once it is up; gives up after a while so
+// that a menu that never shows can't hang the test.
+void CALLBACK PickSecondItem(HWND hwnd, UINT, UINT_PTR id, DWORD) {
+  static int tries = 0;
+  HWND menu = FindWindowW(L"#32768", nullptr);
+  if (menu == nullptr && ++tries < 100) return;
+  KillTimer(hwnd, id);
+  if (menu == nullptr) {
+    EndMenu();
+    return;
+  }
+  for (WPARAM key : {VK_DOWN, VK_DOWN, VK_RETURN}) PostMessageW(menu, WM_KEYDOWN, key, 0);
+}
+
+TEST(Shell, PopupMenuChoiceArrivesAsCommand) {
+  CommandDialog dialog(107);
+  ASSERT_TRUE(dialog.Create(107, nullptr));
+  dialog.ShowWindow(SW_SHOW);
+  CMenu menu;
+  menu.AppendMenu(501, u"First");
+  menu.AppendMenu(502, u"Second");
+  ::SetTimer(WindowHandle(&dialog), 77, 50, PickSecondItem);
+  menu.TrackPopupMenu({100, 100}, &dialog);
+  ASSERT_EQ(dialog.commands.size(), 1u);
+  EXPECT_EQ(dialog.commands[0].wParam, 502u);
+  EXPECT_EQ(dialog.commands[0].lParam, 0);
+
+  menu.TrackPopupMenu({100, 100}, nullptr);  // no owner: nothing shows, nothing is sent
+  EXPECT_EQ(dialog.commands.size(), 1u);
+}
+
 // ---- the paint context ------------------------------------------------------------------
 
 int DarkPixels(CDC& dc, const CRect& area) {
