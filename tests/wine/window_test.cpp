@@ -8,11 +8,13 @@
 
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <thread>
 #include <vector>
 
 #include "framework/win32/native_win32.h"
 #include "framework/window.h"
+#include "toolkit/translucent_dialog.h"
 
 namespace framework {
 namespace {
@@ -397,11 +399,82 @@ TEST(Shell, TooltipHotKeyAndOpen) {
   EXPECT_FALSE(ShellOpen(u""));
   EXPECT_FALSE(ShellOpen(std::u16string(u"a\0b", 3)));
   EXPECT_FALSE(AddTrayIcon(nullptr, 1, WM_USER, u"tip"));
+  EXPECT_TRUE(AddTrayIcon(&dialog, 1, WM_USER, std::u16string(300, u'x')));  // tip cut to fit
+  EXPECT_TRUE(dialog.native()->hasTray);
+  EXPECT_TRUE(AddTrayIcon(&dialog, 1, WM_USER, u"again"));
   const CSize screen = GetScreenSize();
   EXPECT_GT(screen.cx, 0);
   const CRect work = GetWorkArea();
   EXPECT_LE(work.Width(), screen.cx);
   EXPECT_GT(work.Height(), 0);
+}
+
+class Backdrop : public toolkit::CTranslucentDialog {
+ public:
+  explicit Backdrop(std::unique_ptr<Bitmap> image)
+      : CTranslucentDialog(102, std::move(image), nullptr) {}
+  toolkit::CStandardDialog* CreateOverlayDialog() override {
+    return new toolkit::CStandardDialog(107, RGB(255, 0, 255), this);
+  }
+  void OnBeforeFirstRender() override { ++renders; }
+  int renders = 0;
+};
+
+TEST(Layered, TranslucentPairMovesAsOne) {
+  auto image = std::make_unique<Bitmap>(64, 48, 32);
+  Backdrop backdrop(std::move(image));
+  ASSERT_TRUE(backdrop.Create(102, nullptr));
+  EXPECT_EQ(backdrop.renders, 1);
+  HWND hwnd = WindowHandle(&backdrop);
+  EXPECT_TRUE(GetWindowLongPtrW(hwnd, GWL_EXSTYLE) & WS_EX_LAYERED);
+  EXPECT_EQ(backdrop.GetWindowRect().Width(), 64);
+  EXPECT_EQ(backdrop.GetWindowRect().Height(), 48);
+  toolkit::CStandardDialog* overlay = backdrop.overlay();
+  ASSERT_NE(overlay, nullptr);
+  HWND overlayHandle = WindowHandle(overlay);
+  ASSERT_NE(overlayHandle, nullptr);
+  EXPECT_EQ(GetWindow(overlayHandle, GW_OWNER), hwnd);
+  COLORREF key = 0;
+  DWORD flags = 0;
+  ASSERT_TRUE(GetLayeredWindowAttributes(overlayHandle, &key, nullptr, &flags));
+  EXPECT_EQ(key, RGB(255, 0, 255));
+
+  backdrop.SetWindowPos(300, 200, 0, 0, SWP_NOSIZE);
+  const CRect moved = overlay->GetWindowRect();
+  EXPECT_EQ(moved.left, 300);
+  EXPECT_EQ(moved.top, 200);
+  EXPECT_EQ(moved.Width(), 64);
+}
+
+// Picks the second item of the popup menu by keys once it is up; gives up after a while so
+// that a menu that never shows can't hang the test.
+void CALLBACK PickSecondItem(HWND hwnd, UINT, UINT_PTR id, DWORD) {
+  static int tries = 0;
+  HWND menu = FindWindowW(L"#32768", nullptr);
+  if (menu == nullptr && ++tries < 100) return;
+  KillTimer(hwnd, id);
+  if (menu == nullptr) {
+    EndMenu();
+    return;
+  }
+  for (WPARAM key : {VK_DOWN, VK_DOWN, VK_RETURN}) PostMessageW(menu, WM_KEYDOWN, key, 0);
+}
+
+TEST(Shell, PopupMenuChoiceArrivesAsCommand) {
+  CommandDialog dialog(107);
+  ASSERT_TRUE(dialog.Create(107, nullptr));
+  dialog.ShowWindow(SW_SHOW);
+  CMenu menu;
+  menu.AppendMenu(501, u"First");
+  menu.AppendMenu(502, u"Second");
+  ::SetTimer(WindowHandle(&dialog), 77, 50, PickSecondItem);
+  menu.TrackPopupMenu({100, 100}, &dialog);
+  ASSERT_EQ(dialog.commands.size(), 1u);
+  EXPECT_EQ(dialog.commands[0].wParam, 502u);
+  EXPECT_EQ(dialog.commands[0].lParam, 0);
+
+  menu.TrackPopupMenu({100, 100}, nullptr);  // no owner: nothing shows, nothing is sent
+  EXPECT_EQ(dialog.commands.size(), 1u);
 }
 
 // ---- the paint context ------------------------------------------------------------------

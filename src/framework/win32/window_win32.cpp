@@ -84,7 +84,7 @@ void Detach(NativeWindow* native) {
 }
 
 // Messages the system sends in its own terms and the framework speaks in its protocol.
-bool TranslateSystemMessage(NativeWindow* native, UINT message, WPARAM wParam, LRESULT* result) {
+bool TranslateSystemMessage(NativeWindow* native, UINT message, LRESULT* result) {
   CWnd* window = native->owner;
   switch (message) {
     case WM_PAINT:
@@ -106,7 +106,6 @@ bool TranslateSystemMessage(NativeWindow* native, UINT message, WPARAM wParam, L
       if (!native->topLevel && ::GetFocus() != native->hwnd) ::SetFocus(native->hwnd);
       return false;
     default:
-      (void)wParam;
       return false;
   }
 }
@@ -132,10 +131,12 @@ LRESULT CALLBACK RoutedWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM
   // Its CWnd has let go: the window is on its way out.
   if (native->owner == nullptr) return CallWindowProcW(system, hwnd, message, wParam, lParam);
   LRESULT result = 0;
-  if (TranslateSystemMessage(native, message, wParam, &result)) return result;
+  if (TranslateSystemMessage(native, message, &result)) return result;
+  // The handler may end the window and its record; only the handle is used after it.
+  const bool focusOfControl =
+      (message == WM_SETFOCUS || message == WM_KILLFOCUS) && !native->topLevel;
   result = native->owner->WindowProc(message, wParam, lParam);
-  if ((message == WM_SETFOCUS || message == WM_KILLFOCUS) && !native->topLevel)
-    InvalidateRect(hwnd, nullptr, FALSE);
+  if (focusOfControl && ::IsWindow(hwnd)) InvalidateRect(hwnd, nullptr, FALSE);
   return result;
 }
 
