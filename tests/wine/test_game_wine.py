@@ -100,7 +100,8 @@ def launch(packed):
 def stop(client, packed):
     if client.poll() is None:
         client.kill()
-    subprocess.run(["pkill", "-f", os.path.basename(packed)])
+    # Under Wine the process shows its Windows path.
+    subprocess.run(["pkill", "-f", re.escape("Z:" + packed.replace("/", "\\"))])
     client.wait()
     wait_for(lambda: not windows(), timeout=10)
 

@@ -7,10 +7,14 @@ import os
 import re
 import shutil
 import subprocess
+import sys
 import threading
 import time
 
 import pytest
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
+import harness  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 RUN_WINE = os.path.join(HERE, "run-wine")
@@ -147,3 +151,71 @@ def test_a_path_the_script_cannot_carry_keeps_the_client(tmp_path, site):
     assert sorted(os.listdir(client.parent)) == ["client.exe"]
     # The download stays under its temporary name.
     assert [re.sub("^-?[0-9]+", "TICK", name) for name in os.listdir(data)] == ["TICKlauncher.bin"]
+
+
+def packed_client(tmp_path, name, settings):
+    text = open(os.path.join(harness.DEMO_CONFIG, "cg.txt"), encoding="utf-8").read()
+    for key, value in settings.items():
+        text = re.sub(r"(?m)^%s=.*$" % key, "%s=%s" % (key, value), text)
+    config = harness.copy_config(str(tmp_path / (name + "-config")), replace={"cg.txt": text})
+    out = str(tmp_path / name)
+    assert harness.pack(config, out, client=os.path.join(WINDOWS_BUILD, "launcher.exe")).returncode == 0
+    return open(out, "rb").read()
+
+
+def visible(title):
+    return subprocess.run(["xdotool", "search", "--onlyvisible", "--name", title],
+                          capture_output=True, text=True).stdout.split()
+
+
+def test_the_real_client_replaces_itself_and_the_new_build_starts(tmp_path, site):
+    """The launcher screen of the old build starts the update; the new build opens its game
+    window under another title and clears what the update left."""
+    root, port = site
+    keys = tmp_path / "keys"
+    keys.mkdir()
+    public, secret = keypair(keys, "release")
+    common = {"server": "127.0.0.1", "port": str(port), "versionUrl": "/update/version.txt",
+              "exeUrl": "/update/launcher.bin", "updatePublicKey": public}
+    old = packed_client(tmp_path, "old.exe", dict(common, version="1.0", firstUrl=""))
+    new = packed_client(tmp_path, "new.exe", dict(common, version="2.0", title="新版本",
+                                                  firstUrl="http://127.0.0.1:9/game.html"))
+    (root / "update" / "version.txt").write_text("2.0\r\n")
+    (root / "update" / "launcher.bin").write_bytes(new)
+    subprocess.run(["minisign", "-S", "-s", secret, "-m", str(root / "update" / "launcher.bin"),
+                    "-t", "version: 2.0"], check=True, capture_output=True)
+    run = tmp_path / "run"
+    run.mkdir()
+    client = run / "launcher.exe"
+    client.write_bytes(old)
+
+    screen = harness.Display()
+    env = {k: v for k, v in os.environ.items() if "proxy" not in k.lower()}
+    process = subprocess.Popen([RUN_WINE, str(client)], cwd=str(run), env=env)
+    try:
+        deadline = time.time() + 180
+        while time.time() < deadline and not visible("新版本"):
+            time.sleep(0.5)
+        assert visible("新版本"), "the new build's game window never showed"
+        assert client.read_bytes() == new
+        # The new build removed the backup at its start. Wine's cmd.exe keeps the script open
+        # while the program it started runs, so the script may stay; it is the one written.
+        assert wait_until(lambda: "Launcher_back_up.exe" not in os.listdir(run)), os.listdir(run)
+        assert set(os.listdir(run)) <= {"launcher.exe", "Launcher_update.bat"}
+        if (run / "Launcher_update.bat").exists():
+            script = (run / "Launcher_update.bat").read_bytes().decode()
+            assert script.startswith("@ping 127.0.0.1 -n 2 -w 1000 > nul \r\nrename \"%s\"" %
+                                     windows_path(client).replace("\\", "\\\\")), script
+        screen.screenshot("wine-updated-client.png")
+    finally:
+        process.kill()
+        subprocess.run(["pkill", "-f", str(client)])
+        process.wait()
+        screen.close()
+
+
+def wait_until(condition, timeout=30):
+    deadline = time.time() + timeout
+    while time.time() < deadline and not condition():
+        time.sleep(0.5)
+    return condition()
