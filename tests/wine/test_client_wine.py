@@ -2,6 +2,7 @@
 failures show their message box."""
 
 import os
+import re
 import subprocess
 import sys
 import time
@@ -13,6 +14,10 @@ import harness  # noqa: E402
 
 WINDOWS_BUILD = os.environ.get("WINDOWS_BUILD", os.path.join(harness.ROOT, "build", "win64"))
 RUN_WINE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "run-wine")
+# What every Windows installation has; the shipping build brings everything else inside.
+SYSTEM_DLLS = {"advapi32.dll", "comctl32.dll", "gdi32.dll", "gdiplus.dll", "iphlpapi.dll",
+               "kernel32.dll", "msvcrt.dll", "ole32.dll", "oleaut32.dll", "shell32.dll",
+               "user32.dll", "wininet.dll", "ws2_32.dll"}
 
 
 @pytest.fixture(scope="module", autouse=True)
@@ -42,6 +47,11 @@ def test_shipping_build_is_a_pe32_whose_archive_is_found(tmp_path):
     shipping = os.path.join(harness.ROOT, "build", "win32", "launcher.exe")
     described = subprocess.run(["objdump", "-f", shipping], capture_output=True, text=True).stdout
     assert "file format pei-i386" in described
+    headers = subprocess.run(["objdump", "-p", shipping], capture_output=True, text=True).stdout
+    assert re.search(r"Magic\s+010b\s+\(PE32\)", headers)
+    assert re.search(r"Subsystem\s+00000002\s+\(Windows GUI\)", headers)
+    imported = {name.lower() for name in re.findall(r"DLL Name: (\S+)", headers)}
+    assert imported and imported <= SYSTEM_DLLS, imported - SYSTEM_DLLS
     packed = pack_windows(tmp_path, "launcher32.exe", shipping)
     report = subprocess.run([harness.PACK, "--inspect", packed], capture_output=True, text=True)
     assert report.returncode == 0, report.stderr

@@ -156,7 +156,8 @@ def test_a_path_the_script_cannot_carry_keeps_the_client(tmp_path, site):
 def packed_client(tmp_path, name, settings):
     text = open(os.path.join(harness.DEMO_CONFIG, "cg.txt"), encoding="utf-8").read()
     for key, value in settings.items():
-        text = re.sub(r"(?m)^%s=.*$" % key, "%s=%s" % (key, value), text)
+        # The first of each key is the global setting; buttons have their own title lines.
+        text = re.sub(r"(?m)^%s=.*$" % key, "%s=%s" % (key, value), text, count=1)
     config = harness.copy_config(str(tmp_path / (name + "-config")), replace={"cg.txt": text})
     out = str(tmp_path / name)
     assert harness.pack(config, out, client=os.path.join(WINDOWS_BUILD, "launcher.exe")).returncode == 0
