@@ -279,26 +279,4 @@ void CDialog::EndDialog(intptr_t result) {
   }
 }
 
-LRESULT CDialog::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-  switch (message) {
-    case WM_INITDIALOG:
-      return OnInitDialog();
-    case WM_COMMAND:
-      if ((wParam & 0xFFFF) == IDOK && lParam == 0) {
-        OnOK();
-        return 0;
-      }
-      if ((wParam & 0xFFFF) == IDCANCEL && lParam == 0) {
-        OnCancel();
-        return 0;
-      }
-      return OnCommand(wParam, lParam) ? 0 : 1;
-    case WM_CLOSE:
-      OnCancel();  // the dialog manager turns a close into Cancel
-      return 0;
-    default:
-      return CWnd::WindowProc(message, wParam, lParam);
-  }
-}
-
 }  // namespace framework

@@ -232,11 +232,6 @@ bool CWnd::CreateChild(CWnd* parent, const CRect& rect, UINT style, int controlI
   return true;
 }
 
-void CWnd::AttachToParent(CWnd* parent) {
-  m_parent = parent;
-  if (parent) parent->m_children.push_back(this);
-}
-
 void CWnd::DestroyWindow() {
   if (m_native == nullptr) return;
   for (CWnd* child : std::vector<CWnd*>(m_children)) child->DestroyWindow();
