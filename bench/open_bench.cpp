@@ -12,11 +12,13 @@
 
 namespace {
 
-long ResidentKilobytes() {
+// One of the resident-memory lines of /proc/self/status ("RssAnon", "RssFile"), in kB.
+long ResidentKilobytes(const std::string& field) {
   std::ifstream status("/proc/self/status");
   std::string line;
+  const std::string prefix = field + ":";
   while (std::getline(status, line))
-    if (line.rfind("VmRSS:", 0) == 0) return std::strtol(line.c_str() + 6, nullptr, 10);
+    if (line.rfind(prefix, 0) == 0) return std::strtol(line.c_str() + prefix.size(), nullptr, 10);
   return -1;
 }
 
@@ -39,15 +41,18 @@ int main(int argc, char** argv) {
     config::ConfigPackage warmUp;
     OpenAndParse(argv[1], &warmUp);
   }
-  long before = ResidentKilobytes();
+  // Memory the open allocates (anonymous) apart from the file's pages it maps (page cache,
+  // shared with every other reader; with large page-cache folios one touch maps up to 2 MB).
+  const long anonBefore = ResidentKilobytes("RssAnon");
+  const long fileBefore = ResidentKilobytes("RssFile");
   {
     config::ConfigPackage package;
     if (!OpenAndParse(argv[1], &package)) {
       std::fprintf(stderr, "open_bench: %s cannot be opened\n", argv[1]);
       return 1;
     }
-    long after = ResidentKilobytes();
-    std::printf("rss_growth_kb %ld\n", after - before);
+    std::printf("rss_anon_growth_kb %ld\n", ResidentKilobytes("RssAnon") - anonBefore);
+    std::printf("rss_file_growth_kb %ld\n", ResidentKilobytes("RssFile") - fileBefore);
   }
 
   std::vector<double> micros;
