@@ -9,8 +9,12 @@
 
 namespace framework {
 
+// The largest page HttpGetLines reads; a longer one counts as a failure.
+constexpr uint64_t kMaxLinesPageBytes = 1024 * 1024;
+
 // GETs `url` and splits the body into lines. False when the page can't be opened (no
-// connection, an HTTP error status, or no answer within `timeoutSeconds`).
+// connection, an HTTP error status, no answer within `timeoutSeconds`, or a page longer than
+// kMaxLinesPageBytes).
 bool HttpGetLines(const std::string& url, int timeoutSeconds, std::vector<std::string>* lines);
 
 // The hardware address of the first non-loopback adapter; false when there is none.

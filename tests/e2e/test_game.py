@@ -127,9 +127,14 @@ def test_identity_from_the_lookup_page(game):
     assert source == "demo"
 
 
-def test_identity_without_an_address_on_the_lookup_page(game):
+@pytest.mark.parametrize("page", [
+    "no brackets here\n",
+    # A page past the size limit counts as no answer, however it ends.
+    "x" * (2 * 1024 * 1024) + "\n[203.0.113.9]\n",
+], ids=["no brackets", "longer than the limit"])
+def test_identity_without_an_address_on_the_lookup_page(game, page):
     _, server = game
-    server.lookup_page = "no brackets here\n"
+    server.lookup_page = page
     server.call("7")
     deadline = time.time() + 10
     while time.time() < deadline and not server.messages():

@@ -21,16 +21,21 @@ bool HttpGetLines(const std::string& url, int timeoutSeconds, std::vector<std::s
     g_object_unref(session);
     return false;
   }
-  GError* error = nullptr;
-  GBytes* body = soup_session_send_and_read(session, message, nullptr, &error);
-  const bool ok = body && SOUP_STATUS_IS_SUCCESSFUL(soup_message_get_status(message));
+  GInputStream* body = soup_session_send(session, message, nullptr, nullptr);
+  std::string text;
+  bool ok = body && SOUP_STATUS_IS_SUCCESSFUL(soup_message_get_status(message));
   if (ok) {
-    gsize size = 0;
-    const char* data = static_cast<const char*>(g_bytes_get_data(body, &size));
-    *lines = base::SplitLines(std::string(data ? data : "", size));
+    // Read with a limit, so that a hostile server can't fill the memory.
+    char chunk[16 * 1024];
+    gssize got = 0;
+    while ((got = g_input_stream_read(body, chunk, sizeof chunk, nullptr, nullptr)) > 0 &&
+           text.size() + got <= kMaxLinesPageBytes)
+      text.append(chunk, got);
+    ok = got == 0;
   }
-  if (body) g_bytes_unref(body);
-  if (error) g_error_free(error);
+  if (ok) *lines = base::SplitLines(text);
+  if (!ok) soup_session_abort(session);
+  if (body) g_object_unref(body);
   g_object_unref(message);
   g_object_unref(session);
   return ok;

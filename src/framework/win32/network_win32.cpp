@@ -16,9 +16,6 @@
 namespace framework {
 namespace {
 
-// A lookup page is a few lines; anything this long is not one.
-constexpr uint64_t kMaxPageBytes = 1024 * 1024;
-
 struct InternetCloser {
   void operator()(HINTERNET handle) const { InternetCloseHandle(handle); }
 };
@@ -137,11 +134,12 @@ bool HttpGetLines(const std::string& url, int timeoutSeconds, std::vector<std::s
   lines->clear();
   HttpRequest http;
   std::string body;
-  const bool ok = SendGet(url, timeoutSeconds, 0, &http) && IsSuccess(http.request.get()) &&
-                  ReadBody(http.request.get(), kMaxPageBytes, [&body](const char* data, DWORD n) {
-                    body.append(data, n);
-                    return true;
-                  });
+  const bool ok =
+      SendGet(url, timeoutSeconds, 0, &http) && IsSuccess(http.request.get()) &&
+      ReadBody(http.request.get(), kMaxLinesPageBytes, [&body](const char* data, DWORD n) {
+        body.append(data, n);
+        return true;
+      });
   if (ok) *lines = base::SplitLines(body);
   return ok;
 }
