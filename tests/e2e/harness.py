@@ -107,6 +107,16 @@ def collect_labels(node, labels, depth=0):
         collect_labels(child, labels, depth + 1)
 
 
+def eventually(condition, timeout):
+    """Whether `condition()` holds within `timeout` seconds."""
+    deadline = time.time() + timeout
+    while not condition():
+        if time.time() > deadline:
+            return False
+        time.sleep(0.1)
+    return True
+
+
 def wait_for_window(pid, timeout=20):
     deadline = time.time() + timeout
     while time.time() < deadline:

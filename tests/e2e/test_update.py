@@ -208,20 +208,14 @@ def test_hostile_update_servers_change_nothing(display, tmp_path, site, behaviou
         hostile.shutdown()
 
 
-def eventually(condition, timeout):
-    deadline = time.time() + timeout
-    while not condition():
-        if time.time() > deadline:
-            return False
-        time.sleep(0.2)
-    return True
-
-
 def closes_when_asked(process):
     """The launcher's close button still asks its question, and OK ends the run."""
+    def asked():
+        windows = harness.accessible_windows(process.pid)
+        return any("确定要退出游戏吗?" in labels for _, labels in windows)
+
     harness.pointer(("move", ORIGIN[0] + 806 + 15, ORIGIN[1] + 22 + 13), ("click", "1"))
-    assert eventually(lambda: any("确定要退出游戏吗?" in labels for _, labels in
-                                  harness.accessible_windows(process.pid)), 20), "no question"
+    assert harness.eventually(asked, 20), "no question"
     assert harness.press_button(process.pid, "OK")
     return process.wait(timeout=20) == 0
 
@@ -231,11 +225,11 @@ def test_a_stalling_update_server_is_given_up(display, tmp_path, site):
     try:
         client, old, data, process = start_against(tmp_path, site, hostile)
         try:
-            assert eventually(lambda: downloads(data), 30), "the download never started"
+            assert harness.eventually(lambda: downloads(data), 30), "the download never started"
             # The stall limit is 20 s; the bound here only keeps a hanging client from
             # hanging the run.
             assert hostile.hung_up.wait(timeout=120), "the client never gave up"
-            assert eventually(lambda: downloads(data) == [], 10), downloads(data)
+            assert harness.eventually(lambda: downloads(data) == [], 10), downloads(data)
             assert process.poll() is None, "the client ended"
             assert open(client, "rb").read() == old
             assert closes_when_asked(process)
