@@ -127,6 +127,12 @@ def wait_for_window(pid, timeout=20):
     return []
 
 
+def wait_for_label(pid, text, timeout=20):
+    """Whether a window of the process shows a label reading `text` within `timeout` seconds."""
+    return eventually(lambda: any(text in labels for _, labels in accessible_windows(pid)),
+                      timeout)
+
+
 def press_key(key):
     subprocess.run(["xdotool", "key", key], check=False)
 

@@ -196,8 +196,7 @@ def test_close_button_asks_with_cancel_preselected(game):
     client, _ = game
     # The demo's close button (type 5) stands 32 pixels in from the right edge, 4 down.
     harness.pointer(("move", SCREEN[0] - 20, 14), ("click", "1"))
-    windows = harness.wait_for_window(client.process.pid)
-    assert any("确定要退出游戏吗?" in labels for _, labels in windows)
+    assert harness.wait_for_label(client.process.pid, "确定要退出游戏吗?")
     subprocess.run(["xdotool", "key", "Return"])  # Cancel is the default
     time.sleep(0.8)
     assert client.wait(1.0) is None

@@ -210,12 +210,8 @@ def test_hostile_update_servers_change_nothing(display, tmp_path, site, behaviou
 
 def closes_when_asked(process):
     """The launcher's close button still asks its question, and OK ends the run."""
-    def asked():
-        windows = harness.accessible_windows(process.pid)
-        return any("确定要退出游戏吗?" in labels for _, labels in windows)
-
     harness.pointer(("move", ORIGIN[0] + 806 + 15, ORIGIN[1] + 22 + 13), ("click", "1"))
-    assert harness.eventually(asked, 20), "no question"
+    assert harness.wait_for_label(process.pid, "确定要退出游戏吗?"), "no question"
     assert harness.press_button(process.pid, "OK")
     return process.wait(timeout=20) == 0
 
