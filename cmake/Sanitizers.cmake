@@ -10,8 +10,10 @@ if(LAUNCHER_SANITIZE)
   add_compile_options(${SANITIZE_FLAGS})
   add_link_options(${SANITIZE_FLAGS})
   set(ASAN_COMMON "halt_on_error=1:check_initialization_order=1:strict_init_order=1")
-  set(UBSAN "UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1")
-  set(LAUNCHER_UNIT_TEST_ENVIRONMENT "ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1:${ASAN_COMMON}" "${UBSAN}")
+  set(UBSAN_SUPPRESSIONS ${CMAKE_SOURCE_DIR}/tests/sanitizer/ubsan.supp)
+  set(UBSAN "UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1:suppressions=${UBSAN_SUPPRESSIONS}")
+  set(LAUNCHER_UNIT_TEST_ENVIRONMENT
+      "ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1:${ASAN_COMMON}" "${UBSAN}")
   # No leak checking in the real client: GTK, fontconfig and WebKit keep process-lifetime
   # allocations that LeakSanitizer reports by the hundred, and our windows are never freed by
   # design, so the reports would bury anything real.
