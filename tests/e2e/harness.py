@@ -107,6 +107,16 @@ def collect_labels(node, labels, depth=0):
         collect_labels(child, labels, depth + 1)
 
 
+def eventually(condition, timeout):
+    """Whether `condition()` holds within `timeout` seconds."""
+    deadline = time.time() + timeout
+    while not condition():
+        if time.time() > deadline:
+            return False
+        time.sleep(0.1)
+    return True
+
+
 def wait_for_window(pid, timeout=20):
     deadline = time.time() + timeout
     while time.time() < deadline:
@@ -115,6 +125,12 @@ def wait_for_window(pid, timeout=20):
             return windows
         time.sleep(0.2)
     return []
+
+
+def wait_for_label(pid, text, timeout=20):
+    """Whether a window of the process shows a label reading `text` within `timeout` seconds."""
+    return eventually(lambda: any(text in labels for _, labels in accessible_windows(pid)),
+                      timeout)
 
 
 def press_key(key):

@@ -73,14 +73,18 @@ def test_double_click_on_the_title_bar_restores_and_maximises(game):
     wait_geometry((0, 0) + SCREEN)
 
 
+def title_bar_shown(rgb):
+    r, g, b = rgb
+    return b > r
+
+
 def test_f8_twice_returns_to_the_same_state(game):
     subprocess.run(["xdotool", "key", "F8"])
     time.sleep(0.8)
     assert harness.pixel(400, 10) == (0, 0, 0) or window_geometry() == (0, 0) + SCREEN
     subprocess.run(["xdotool", "key", "F8"])
     wait_geometry((0, 0) + SCREEN)
-    r, g, b = harness.pixel(400, 10)
-    assert b > r
+    assert harness.eventually(lambda: title_bar_shown(harness.pixel(400, 10)), 5)
 
 
 @pytest.mark.parametrize("args,closes", [
@@ -109,8 +113,7 @@ def test_full_screen_from_the_page(game):
     assert [r["value"] for r in server.reports if r["what"] == "eval"][-1] == list(SCREEN)
     server.call("10", 4)
     wait_geometry((0, 0) + SCREEN)
-    r, g, b = harness.pixel(400, 10)
-    assert b > r
+    assert harness.eventually(lambda: title_bar_shown(harness.pixel(400, 10)), 5)
 
 
 def test_identity_from_the_lookup_page(game):
@@ -189,19 +192,16 @@ def test_enter_and_escape_never_close(game):
 
 def test_home_hides_and_shows_the_window(game):
     subprocess.run(["xdotool", "key", "Home"])
-    time.sleep(0.8)
-    assert window_geometry() is None
+    wait_geometry(None)
     subprocess.run(["xdotool", "key", "Home"])
-    time.sleep(0.8)
-    assert window_geometry() == (0, 0) + SCREEN
+    wait_geometry((0, 0) + SCREEN)
 
 
 def test_close_button_asks_with_cancel_preselected(game):
     client, _ = game
     # The demo's close button (type 5) stands 32 pixels in from the right edge, 4 down.
     harness.pointer(("move", SCREEN[0] - 20, 14), ("click", "1"))
-    windows = harness.wait_for_window(client.process.pid)
-    assert any("确定要退出游戏吗?" in labels for _, labels in windows)
+    assert harness.wait_for_label(client.process.pid, "确定要退出游戏吗?")
     subprocess.run(["xdotool", "key", "Return"])  # Cancel is the default
     time.sleep(0.8)
     assert client.wait(1.0) is None

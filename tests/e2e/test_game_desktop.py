@@ -61,8 +61,7 @@ def test_tray_menu_asks_the_close_question(desktop):
     harness.pointer(("move", *TRAY_ICON), ("click", "3"))
     time.sleep(0.8)
     subprocess.run(["xdotool", "key", "Down", "Return"])
-    windows = harness.wait_for_window(client.process.pid)
-    assert any("确定要退出游戏吗?" in labels for _, labels in windows)
+    assert harness.wait_for_label(client.process.pid, "确定要退出游戏吗?")
     assert harness.press_button(client.process.pid, "OK")
     assert client.wait(10) == 0
 
@@ -127,9 +126,7 @@ def test_cache_cleaning_after_the_confirmation(display, tmp_path):
             harness.pointer(("move", top[0] + top[2] - 110, top[1] + 16), ("click", "1"))
             time.sleep(0.8)
             subprocess.run(["xdotool", "key", "Down", "Down", "Return"])  # 清理缓存
-            windows = harness.wait_for_window(client.pid)
-            assert any("清理缓存后需要重新下载游戏资源,确定要清理吗?" in labels
-                       for _, labels in windows)
+            assert harness.wait_for_label(client.pid, "清理缓存后需要重新下载游戏资源,确定要清理吗?")
             assert harness.press_button(client.pid, answer)
             time.sleep(1.5)
             if answer == "Cancel":

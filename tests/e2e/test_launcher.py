@@ -81,8 +81,7 @@ def test_launcher_window_buttons_keys_and_close(display, tmp_path, server):
         # The close button asks; Cancel keeps the launcher, OK ends the run.
         for answer, ends in (("Cancel", False), ("OK", True)):
             harness.pointer(("move", ORIGIN[0] + 806 + 15, ORIGIN[1] + 22 + 13), ("click", "1"))
-            windows = harness.wait_for_window(client.process.pid)
-            assert any("确定要退出游戏吗?" in labels for _, labels in windows)
+            assert harness.wait_for_label(client.process.pid, "确定要退出游戏吗?")
             assert harness.press_button(client.process.pid, answer)
             if ends:
                 assert client.wait(10) == 0

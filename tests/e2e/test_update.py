@@ -9,6 +9,7 @@ import time
 import pytest
 
 import harness
+from test_launcher import ORIGIN
 
 
 def keypair(folder, name):
@@ -75,9 +76,11 @@ def prepare(tmp_path, site, version_text, signer=None, signed_version="2.0", pub
     return str(client), open(old_build, "rb").read(), open(new_build, "rb").read(), env, data
 
 
-def test_a_newer_signed_build_replaces_the_client(display, tmp_path, site):
+@pytest.mark.parametrize("version_text", ["2.0\r\n", "2.0", "2.0" + "0" * 60000],
+                         ids=["a line", "a line without end", "one 60 KB line without end"])
+def test_a_newer_signed_build_replaces_the_client(display, tmp_path, site, version_text):
     _, server = site
-    client, old, new, env, data = prepare(tmp_path, site, "2.0\r\n")
+    client, old, new, env, data = prepare(tmp_path, site, version_text)
     process = subprocess.Popen([client], cwd=os.path.dirname(client), env=env)
     try:
         assert process.wait(timeout=30) == 0
@@ -121,13 +124,15 @@ import threading
 
 
 def hostile_server(behaviour):
-    """A server whose every answer to /update/version.txt is `behaviour`."""
+    """A server whose every answer to /update/version.txt is `behaviour`; "stall" answers it
+    well and stops part way through the executable, holding the connection open."""
 
     sent = []
+    hung_up = threading.Event()
 
     class Handler(socketserver.BaseRequestHandler):
         def handle(self):
-            self.request.recv(65536)
+            request = self.request.recv(65536)
             send = self.request.sendall
             try:
                 if behaviour == "endless":
@@ -144,6 +149,15 @@ def hostile_server(behaviour):
                 elif behaviour == "redirect":
                     send(b"HTTP/1.1 302 Found\r\nLocation: http://127.0.0.2:9/update/version.txt\r\n"
                          b"Content-Length: 0\r\n\r\n")
+                elif behaviour == "stall":
+                    if b"/version.txt " in request.split(b"\r\n")[0]:
+                        send(b"HTTP/1.1 200 OK\r\nContent-Length: 4\r\n\r\n2.0\n")
+                        return
+                    try:
+                        send(b"HTTP/1.1 200 OK\r\nContent-Length: 4000000\r\n\r\n" + b"x" * 100000)
+                        self.request.recv(1)  # returns when the client hangs up
+                    finally:
+                        hung_up.set()
                 else:  # a status code
                     send(b"HTTP/1.1 %s Status\r\nContent-Length: 4\r\n\r\n2.0\n" % behaviour.encode())
             except OSError:
@@ -151,27 +165,35 @@ def hostile_server(behaviour):
 
     server = socketserver.ThreadingTCPServer(("127.0.0.1", 0), Handler)
     server.sent = sent
+    server.hung_up = hung_up
     server.daemon_threads = True
     threading.Thread(target=server.serve_forever, daemon=True).start()
     return server
+
+
+def start_against(tmp_path, site, hostile):
+    """The old build with the demo's update settings pointed at `hostile`, started:
+    (client path, its bytes, data folder, process)."""
+    _, server = site
+    text = open(os.path.join(harness.DEMO_CONFIG, "cg.txt"), encoding="utf-8").read()
+    client = prepare(tmp_path, site, "2.0\n")[0]
+    config = harness.copy_config(str(tmp_path / "hostile-config"), replace={"cg.txt": re.sub(
+        r"(?m)^port=.*$", "port=%d" % hostile.server_address[1],
+        re.sub(r"(?m)^server=.*$", "server=127.0.0.1", text.replace(
+            "url=http://127.0.0.1:8765/launcher/login.html", "url=" + server.url("login.html"))))})
+    assert harness.pack(config, client).returncode == 0
+    old = open(client, "rb").read()
+    data = tmp_path / "data"
+    process = subprocess.Popen([client], cwd=os.path.dirname(client),
+                               env=dict(os.environ, XDG_DATA_HOME=str(data)))
+    return client, old, data, process
 
 
 @pytest.mark.parametrize("behaviour", ["endless", "reset", "redirect", "304", "500"])
 def test_hostile_update_servers_change_nothing(display, tmp_path, site, behaviour):
     hostile = hostile_server(behaviour)
     try:
-        _, server = site
-        text = open(os.path.join(harness.DEMO_CONFIG, "cg.txt"), encoding="utf-8").read()
-        client = prepare(tmp_path, site, "2.0\n")[0]
-        config = harness.copy_config(str(tmp_path / "hostile-config"), replace={"cg.txt": re.sub(
-            r"(?m)^port=.*$", "port=%d" % hostile.server_address[1],
-            re.sub(r"(?m)^server=.*$", "server=127.0.0.1", text.replace(
-                "url=http://127.0.0.1:8765/launcher/login.html", "url=" + server.url("login.html"))))})
-        assert harness.pack(config, client).returncode == 0
-        old = open(client, "rb").read()
-        data = tmp_path / "data"
-        process = subprocess.Popen([client], cwd=os.path.dirname(client),
-                                   env=dict(os.environ, XDG_DATA_HOME=str(data)))
+        client, old, data, process = start_against(tmp_path, site, hostile)
         try:
             time.sleep(8)
             assert process.poll() is None, "the client ended"
@@ -179,6 +201,34 @@ def test_hostile_update_servers_change_nothing(display, tmp_path, site, behaviou
             assert downloads(data) == []
             if behaviour == "endless":  # the client hung up long before the server was done
                 assert hostile.sent and max(hostile.sent) < 16 * 1024 * 1024, hostile.sent
+        finally:
+            process.kill()
+            process.wait()
+    finally:
+        hostile.shutdown()
+
+
+def closes_when_asked(process):
+    """The launcher's close button still asks its question, and OK ends the run."""
+    harness.pointer(("move", ORIGIN[0] + 806 + 15, ORIGIN[1] + 22 + 13), ("click", "1"))
+    assert harness.wait_for_label(process.pid, "确定要退出游戏吗?"), "no question"
+    assert harness.press_button(process.pid, "OK")
+    return process.wait(timeout=20) == 0
+
+
+def test_a_stalling_update_server_is_given_up(display, tmp_path, site):
+    hostile = hostile_server("stall")
+    try:
+        client, old, data, process = start_against(tmp_path, site, hostile)
+        try:
+            assert harness.eventually(lambda: downloads(data), 30), "the download never started"
+            # The stall limit is 20 s; the bound here only keeps a hanging client from
+            # hanging the run.
+            assert hostile.hung_up.wait(timeout=120), "the client never gave up"
+            assert harness.eventually(lambda: downloads(data) == [], 10), downloads(data)
+            assert process.poll() is None, "the client ended"
+            assert open(client, "rb").read() == old
+            assert closes_when_asked(process)
         finally:
             process.kill()
             process.wait()
