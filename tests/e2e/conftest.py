@@ -1,6 +1,7 @@
 import atexit
 import os
 import shutil
+import subprocess
 import sys
 import tempfile
 
@@ -13,6 +14,11 @@ import harness  # noqa: E402
 @pytest.fixture(scope="session")
 def display():
     screen = harness.Display()
+    # The accessibility bus starts on first use; a busy machine can take longer to start it
+    # than the first lookup waits, so it is started here, outside the tests' time limits.
+    subprocess.run(["dbus-send", "--session", "--print-reply", "--reply-timeout=120000",
+                    "--dest=org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus.GetAddress"],
+                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     yield screen
     screen.close()
 

@@ -2,6 +2,7 @@
 and reading what they show through the accessibility bus."""
 
 import os
+import re
 import shutil
 import subprocess
 import tempfile
@@ -117,6 +118,24 @@ def eventually(condition, timeout):
     return True
 
 
+def wait_for_popup(pid, timeout=10):
+    """Whether a small window of the process (a popup menu) shows within `timeout` seconds;
+    keys pressed before it is there would go elsewhere."""
+    def shown():
+        ids = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(pid)],
+                             capture_output=True, text=True).stdout.split()
+        for window in ids:
+            out = subprocess.run(["xdotool", "getwindowgeometry", window], capture_output=True,
+                                 text=True).stdout
+            size = re.search(r"Geometry: (\d+)x(\d+)", out)
+            if size and 20 < int(size.group(1)) < 400 and 20 < int(size.group(2)) < 400:
+                return True
+        return False
+    ok = eventually(shown, timeout)
+    time.sleep(0.2)  # mapped is not yet grabbing the keyboard
+    return ok
+
+
 def wait_for_window(pid, timeout=20):
     deadline = time.time() + timeout
     while time.time() < deadline:
@@ -137,18 +156,22 @@ def press_key(key):
     subprocess.run(["xdotool", "key", key], check=False)
 
 
-def press_button(pid, label):
-    """Presses the push button named `label` in a window of the process; False if none."""
+def press_button(pid, label, timeout=10):
+    """Presses the push button named `label` in a window of the process, waiting up to
+    `timeout` seconds for it to show; False if none did."""
     import pyatspi
-    for app in pyatspi.Registry.getDesktop(0):
-        if app is None or app.get_process_id() != pid:
-            continue
-        button = pyatspi.findDescendant(
-            app, lambda n: n.getRole() == pyatspi.ROLE_PUSH_BUTTON and n.name == label)
-        if button is not None:
-            button.queryAction().doAction(0)
-            return True
-    return False
+
+    def press():
+        for app in pyatspi.Registry.getDesktop(0):
+            if app is None or app.get_process_id() != pid:
+                continue
+            button = pyatspi.findDescendant(
+                app, lambda n: n.getRole() == pyatspi.ROLE_PUSH_BUTTON and n.name == label)
+            if button is not None:
+                button.queryAction().doAction(0)
+                return True
+        return False
+    return eventually(press, timeout)
 
 
 # ---- toolkit probe, pages and the screen ---------------------------------------------------

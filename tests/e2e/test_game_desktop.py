@@ -42,24 +42,25 @@ def visible():
     return window_geometry() is not None
 
 
+def hidden():
+    return not visible()
+
+
 def test_tray_icon_toggles_the_window(desktop):
     subprocess.run(["xdotool", "key", "Home"])
-    time.sleep(1.0)
-    assert not visible()
+    assert harness.eventually(hidden, 10)
     harness.pointer(("move", *TRAY_ICON), ("click", "1"))
-    time.sleep(1.0)
-    assert visible()
+    assert harness.eventually(visible, 10)
     harness.pointer(("click", "1"))
-    time.sleep(1.0)
-    assert not visible()
+    assert harness.eventually(hidden, 10)
 
 
 def test_tray_menu_asks_the_close_question(desktop):
     client, _, _ = desktop
     subprocess.run(["xdotool", "key", "Home"])
-    time.sleep(1.0)
+    assert harness.eventually(hidden, 10)
     harness.pointer(("move", *TRAY_ICON), ("click", "3"))
-    time.sleep(0.8)
+    assert harness.wait_for_popup(client.process.pid)
     subprocess.run(["xdotool", "key", "Down", "Return"])
     assert harness.wait_for_label(client.process.pid, "确定要退出游戏吗?")
     assert harness.press_button(client.process.pid, "OK")
@@ -71,7 +72,7 @@ def test_restart_starts_a_second_client(desktop):
     top = window_geometry()
     # The settings button (type 11) of the demo stands at x -122 from the right edge.
     harness.pointer(("move", top[0] + top[2] - 110, top[1] + 16), ("click", "1"))
-    time.sleep(0.8)
+    assert harness.wait_for_popup(client.process.pid)
     subprocess.run(["xdotool", "key", "Down", "Return"])  # the first item: restart
     windows = harness.wait_for_window(client.process.pid)
     assert windows
@@ -105,6 +106,13 @@ def test_an_edge_drag_stops_at_the_minimum(desktop):
     assert window_geometry()[2] == MIN_W
 
 
+QUESTION = "清理缓存后需要重新下载游戏资源,确定要清理吗?"
+
+
+def asked(pid):
+    return any(QUESTION in labels for _, labels in harness.accessible_windows(pid))
+
+
 def test_cache_cleaning_after_the_confirmation(display, tmp_path):
     server = harness.PageServer()
     config = harness.copy_config(str(tmp_path / "config"), replace={
@@ -124,14 +132,16 @@ def test_cache_cleaning_after_the_confirmation(display, tmp_path):
         top = window_geometry()
         for answer in ("Cancel", "OK"):
             harness.pointer(("move", top[0] + top[2] - 110, top[1] + 16), ("click", "1"))
-            time.sleep(0.8)
+            assert harness.wait_for_popup(client.pid)
             subprocess.run(["xdotool", "key", "Down", "Down", "Return"])  # 清理缓存
-            assert harness.wait_for_label(client.pid, "清理缓存后需要重新下载游戏资源,确定要清理吗?")
+            assert harness.wait_for_label(client.pid, QUESTION)
             assert harness.press_button(client.pid, answer)
-            time.sleep(1.5)
+            # The next question must not be confused with this one on its way out.
+            assert harness.eventually(lambda: not asked(client.pid), 15)
             if answer == "Cancel":
                 assert records()
-        assert not records()
+        # The engine empties its cache on its own time; a slow (sanitized) build takes longer.
+        assert harness.eventually(lambda: not records(), 15)
     finally:
         client.kill()
         client.wait()
