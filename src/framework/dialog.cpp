@@ -3,6 +3,14 @@
 
 namespace framework {
 
+bool CDialog::Create(int templateId, CWnd* parent) {
+  m_templateId = templateId;
+  m_pParentWnd = parent;
+  if (!CreateFromTemplate()) return false;
+  if (m_style & WS_VISIBLE) ShowWindow(SW_SHOW);
+  return true;
+}
+
 LRESULT CDialog::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_INITDIALOG:

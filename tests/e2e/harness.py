@@ -108,7 +108,7 @@ def collect_labels(node, labels, depth=0):
         collect_labels(child, labels, depth + 1)
 
 
-def eventually(condition, timeout):
+def eventually(condition, timeout=15):
     """Whether `condition()` holds within `timeout` seconds."""
     deadline = time.time() + timeout
     while not condition():

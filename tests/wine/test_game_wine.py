@@ -54,15 +54,6 @@ def game_geometry():
     return max(found, key=lambda g: g[2] * g[3]) if found else None
 
 
-def wait_for(condition, timeout=15):
-    deadline = time.time() + timeout
-    while time.time() < deadline:
-        if condition():
-            return True
-        time.sleep(0.2)
-    return condition()
-
-
 def focus_game():
     """Without a window manager nothing gives the window the keyboard; a click would also
     reach the controls, so the focus is set directly."""
@@ -92,7 +83,7 @@ def packed_game(tmp_path, name="launcher.exe", **settings):
 
 def launch(packed):
     client = subprocess.Popen([RUN_WINE, packed], cwd=os.path.dirname(packed))
-    assert wait_for(lambda: game_geometry() == (0, 0) + SCREEN, timeout=90), game_geometry()
+    assert harness.eventually(lambda: game_geometry() == (0, 0) + SCREEN, timeout=90), game_geometry()
     time.sleep(0.5)
     return client
 
@@ -103,7 +94,7 @@ def stop(client, packed):
     # Under Wine the process shows its Windows path.
     subprocess.run(["pkill", "-f", re.escape("Z:" + packed.replace("/", "\\"))])
     client.wait()
-    wait_for(lambda: not windows(), timeout=10)
+    harness.eventually(lambda: not windows(), timeout=10)
 
 
 @pytest.fixture
@@ -124,50 +115,50 @@ def test_starts_maximised_with_the_skin_frame(game, display):
 
 def test_double_click_on_the_title_bar_restores_and_maximises(game, display):
     harness.pointer(("move", 400, 10), ("click", "--repeat", "2", "--delay", "80", "1"))
-    assert wait_for(lambda: game_geometry() == RESTORED), game_geometry()
+    assert harness.eventually(lambda: game_geometry() == RESTORED), game_geometry()
     display.screenshot("wine-game-restored.png")
     x, y = RESTORED[:2]
     r, g, b = harness.pixel(x + 300, y + 10)
     assert b > r  # the title bar moved with the window
     assert harness.pixel(x - 5, y - 5) == (0, 0, 0)  # and the screen shows outside it
     harness.pointer(("move", x + 300, y + 10), ("click", "--repeat", "2", "--delay", "80", "1"))
-    assert wait_for(lambda: game_geometry() == (0, 0) + SCREEN), game_geometry()
+    assert harness.eventually(lambda: game_geometry() == (0, 0) + SCREEN), game_geometry()
 
 
 def test_f8_goes_full_screen_and_back(game, display):
     harness.pointer(("move", 400, 10), ("click", "--repeat", "2", "--delay", "80", "1"))
-    assert wait_for(lambda: game_geometry() == RESTORED)
+    assert harness.eventually(lambda: game_geometry() == RESTORED)
     key("F8")
-    assert wait_for(lambda: game_geometry() == (0, 0) + SCREEN), game_geometry()
+    assert harness.eventually(lambda: game_geometry() == (0, 0) + SCREEN), game_geometry()
     time.sleep(0.5)
     display.screenshot("wine-game-full-screen.png")
     r, g, b = harness.pixel(400, 10)
     assert not (b > r and b > 60)  # no title bar: the page area covers the screen
     key("F8")
-    assert wait_for(lambda: game_geometry() == RESTORED), game_geometry()
+    assert harness.eventually(lambda: game_geometry() == RESTORED), game_geometry()
 
 
 def test_home_hides_to_the_tray_and_the_icon_brings_it_back(game, display):
     key("Home")
-    assert wait_for(lambda: game_geometry() is None), "the window stayed visible"
+    assert harness.eventually(lambda: game_geometry() is None), "the window stayed visible"
     # Without an XEmbed tray Wine shows its notification area as a window of its own.
-    assert wait_for(lambda: windows("Wine System Tray"))
+    assert harness.eventually(lambda: windows("Wine System Tray"))
     tray = geometry(windows("Wine System Tray")[0])
     display.screenshot("wine-game-tray.png")
     harness.pointer(("move", tray[0] + 10, tray[1] + 10), ("click", "1"))
-    assert wait_for(lambda: game_geometry() == (0, 0) + SCREEN), game_geometry()
+    assert harness.eventually(lambda: game_geometry() == (0, 0) + SCREEN), game_geometry()
 
 
 def test_close_button_asks_with_cancel_preselected(game, display):
     # The demo's close button stands 32 pixels in from the right edge, 4 down.
     harness.pointer(("move", SCREEN[0] - 20, 14), ("click", "1"))
-    assert wait_for(lambda: message_box() is not None), "no question"
+    assert harness.eventually(lambda: message_box() is not None), "no question"
     display.screenshot("wine-game-close-question.png")
     subprocess.run(["xdotool", "key", "Return"])  # Cancel is the default button
-    assert wait_for(lambda: message_box() is None)
+    assert harness.eventually(lambda: message_box() is None)
     assert game.poll() is None
     harness.pointer(("move", SCREEN[0] - 20, 14), ("click", "1"))
-    assert wait_for(lambda: message_box() is not None)
+    assert harness.eventually(lambda: message_box() is not None)
     subprocess.run(["xdotool", "key", "Tab", "Return"])  # OK
     assert game.wait(timeout=20) == 0
 
@@ -187,9 +178,9 @@ def test_cache_cleaning_after_the_confirmation(game, display):
         harness.pointer(("move", SCREEN[0] - 110, 16), ("click", "1"))
         time.sleep(0.8)
         subprocess.run(["xdotool", "key", "Down", "Down", "Return"])  # 清理缓存
-        assert wait_for(lambda: message_box() is not None), "no question"
+        assert harness.eventually(lambda: message_box() is not None), "no question"
         subprocess.run(["xdotool", "key", *keys])
-        assert wait_for(lambda: message_box() is None)
+        assert harness.eventually(lambda: message_box() is None)
         if answer == "Cancel":
             assert sorted(cache_entries()) == urls
     assert cache_entries() == []

@@ -201,7 +201,7 @@ def test_the_real_client_replaces_itself_and_the_new_build_starts(tmp_path, site
         assert client.read_bytes() == new
         # The new build removed the backup at its start. Wine's cmd.exe keeps the script open
         # while the program it started runs, so the script may stay; it is the one written.
-        assert wait_until(lambda: "Launcher_back_up.exe" not in os.listdir(run)), os.listdir(run)
+        assert harness.eventually(lambda: "Launcher_back_up.exe" not in os.listdir(run)), os.listdir(run)
         assert set(os.listdir(run)) <= {"launcher.exe", "Launcher_update.bat"}
         if (run / "Launcher_update.bat").exists():
             script = (run / "Launcher_update.bat").read_bytes().decode()
@@ -213,10 +213,3 @@ def test_the_real_client_replaces_itself_and_the_new_build_starts(tmp_path, site
         subprocess.run(["pkill", "-f", str(client)])
         process.wait()
         screen.close()
-
-
-def wait_until(condition, timeout=30):
-    deadline = time.time() + timeout
-    while time.time() < deadline and not condition():
-        time.sleep(0.5)
-    return condition()

@@ -251,14 +251,6 @@ bool CDialog::CreateFromTemplate() {
   return m_native != nullptr;
 }
 
-bool CDialog::Create(int templateId, CWnd* parent) {
-  m_templateId = templateId;
-  m_pParentWnd = parent;
-  if (!CreateFromTemplate()) return false;
-  if (m_style & WS_VISIBLE) ShowWindow(SW_SHOW);
-  return true;
-}
-
 intptr_t CDialog::DoModal() {
   if (!CreateFromTemplate()) return -1;
   ModalLoop modal;
