@@ -1,11 +1,25 @@
 // What windows do alike on every platform.
 #include "framework/window.h"
 
+#include <algorithm>
+
 namespace framework {
 
 void CWnd::AttachToParent(CWnd* parent) {
   m_parent = parent;
   if (parent) parent->m_children.push_back(this);
+}
+
+NativeWindow* CWnd::DetachFromTree() {
+  if (m_native == nullptr) return nullptr;
+  for (CWnd* child : std::vector<CWnd*>(m_children)) child->DestroyWindow();
+  NativeWindow* native = m_native;
+  m_native = nullptr;
+  if (m_parent) {
+    auto& siblings = m_parent->m_children;
+    siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+  }
+  return native;
 }
 
 }  // namespace framework

@@ -126,6 +126,9 @@ class CWnd {
   friend struct NativeWindow;
   NativeWindow* m_native = nullptr;
   void AttachToParent(CWnd* parent);
+  // Destroys the children, unlinks this window from its parent and hands back the record that
+  // the backend still has to free; null when the window was not created.
+  NativeWindow* DetachFromTree();
   CWnd* m_parent = nullptr;
   std::vector<CWnd*> m_children;
   int m_controlId = 0;

@@ -45,6 +45,17 @@ inline BSTR Bstr(const std::u16string& text) {
     return E_NOTIMPL;                                          \
   }
 
+// An IDispatch that answers no automation call at all.
+#define FAKE_NO_AUTOMATION                                                                  \
+  FAKE_NO_TYPEINFO                                                                          \
+  STDMETHODIMP GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override {             \
+    return E_NOTIMPL;                                                                       \
+  }                                                                                         \
+  STDMETHODIMP Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) \
+      override {                                                                            \
+    return E_NOTIMPL;                                                                       \
+  }
+
 class ConnectionPoint : public IConnectionPoint {
  public:
   STDMETHODIMP QueryInterface(REFIID iid, void** out) override {
@@ -91,12 +102,7 @@ class Document : public IHTMLDocument2, public ICustomDoc {
     return S_OK;
   }
   FAKE_REFCOUNT
-  FAKE_NO_TYPEINFO
-  STDMETHODIMP GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
-  STDMETHODIMP Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*,
-                      UINT*) override {
-    return E_NOTIMPL;
-  }
+  FAKE_NO_AUTOMATION
   STDMETHODIMP SetUIHandler(IDocHostUIHandler* handler) override {
     this->handler = handler;
     return S_OK;
@@ -223,10 +229,7 @@ class Document : public IHTMLDocument2, public ICustomDoc {
   STDMETHODIMP put_onerrorupdate(VARIANT v) override { return E_NOTIMPL; }
   STDMETHODIMP get_onerrorupdate(VARIANT* p) override { return E_NOTIMPL; }
   STDMETHODIMP toString(BSTR* String) override { return E_NOTIMPL; }
-  STDMETHODIMP createStyleSheet(BSTR bstrHref = L"", LONG lIndex = -1,
-                                IHTMLStyleSheet** ppnewStyleSheet = 0) override {
-    return E_NOTIMPL;
-  }
+  STDMETHODIMP createStyleSheet(BSTR, LONG, IHTMLStyleSheet**) override { return E_NOTIMPL; }
 
   IDocHostUIHandler* handler = nullptr;
   IDispatch* script = nullptr;
@@ -248,12 +251,7 @@ class Browser : public IWebBrowser2, public IConnectionPointContainer {
     return S_OK;
   }
   FAKE_REFCOUNT
-  FAKE_NO_TYPEINFO
-  STDMETHODIMP GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
-  STDMETHODIMP Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*,
-                      UINT*) override {
-    return E_NOTIMPL;
-  }
+  FAKE_NO_AUTOMATION
   STDMETHODIMP EnumConnectionPoints(IEnumConnectionPoints**) override { return E_NOTIMPL; }
   STDMETHODIMP FindConnectionPoint(REFIID iid, IConnectionPoint** out) override {
     *out = nullptr;

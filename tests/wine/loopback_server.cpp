@@ -23,18 +23,22 @@ std::string ReadRequestPath(SOCKET client) {
 
 }  // namespace
 
+int BindToFreeLoopbackPort(SOCKET sock) {
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof address);
+  int length = sizeof address;
+  getsockname(sock, reinterpret_cast<sockaddr*>(&address), &length);
+  return ntohs(address.sin_port);
+}
+
 LoopbackServer::LoopbackServer(std::map<std::string, Handler> routes)
     : m_routes(std::move(routes)), m_stopping(CreateEventW(nullptr, TRUE, FALSE, nullptr)) {
   WSADATA data;
   WSAStartup(MAKEWORD(2, 2), &data);
   m_listener = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  bind(m_listener, reinterpret_cast<sockaddr*>(&address), sizeof address);
-  int length = sizeof address;
-  getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &length);
-  m_port = ntohs(address.sin_port);
+  m_port = BindToFreeLoopbackPort(m_listener);
   listen(m_listener, SOMAXCONN);
   m_acceptor = std::thread([this] { Serve(); });
 }

@@ -13,6 +13,9 @@
 
 namespace wine_test {
 
+// Binds `sock` to a free port on 127.0.0.1 and returns that port.
+int BindToFreeLoopbackPort(SOCKET sock);
+
 class LoopbackServer {
  public:
   // Answers a request for a path through its connected socket; the server closes it after.

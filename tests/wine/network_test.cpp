@@ -91,14 +91,9 @@ std::string ReadAll(const std::string& path) {
 // A port on which nothing listens.
 int ClosedPort() {
   SOCKET probe = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address);
-  int length = sizeof address;
-  getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length);
+  int port = wine_test::BindToFreeLoopbackPort(probe);
   closesocket(probe);
-  return ntohs(address.sin_port);
+  return port;
 }
 
 class Network : public testing::Test {

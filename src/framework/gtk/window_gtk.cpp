@@ -379,15 +379,9 @@ bool CWnd::CreateChild(CWnd* parent, const CRect& rect, UINT style, int controlI
 }
 
 void CWnd::DestroyWindow() {
-  if (m_native == nullptr) return;
-  for (CWnd* child : std::vector<CWnd*>(m_children)) child->DestroyWindow();
-  NativeWindow* native = m_native;
-  m_native = nullptr;
+  NativeWindow* native = DetachFromTree();
+  if (native == nullptr) return;
   if (g_capture == this) g_capture = nullptr;
-  if (m_parent) {
-    auto& siblings = m_parent->m_children;
-    siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
-  }
   gtk_widget_destroy(native->widget);
   delete native;
 }

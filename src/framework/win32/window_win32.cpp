@@ -3,8 +3,6 @@
 // WM_CTLCOLORDLG); CWnd::DefWindowProc ends in the procedure the window had from the system.
 #include <windows.h>
 
-#include <algorithm>
-
 #include "framework/win32/native_win32.h"
 #include "framework/window.h"
 
@@ -233,14 +231,8 @@ bool CWnd::CreateChild(CWnd* parent, const CRect& rect, UINT style, int controlI
 }
 
 void CWnd::DestroyWindow() {
-  if (m_native == nullptr) return;
-  for (CWnd* child : std::vector<CWnd*>(m_children)) child->DestroyWindow();
-  NativeWindow* native = m_native;
-  m_native = nullptr;
-  if (m_parent) {
-    auto& siblings = m_parent->m_children;
-    siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
-  }
+  NativeWindow* native = DetachFromTree();
+  if (native == nullptr) return;
   if (native->owner == nullptr) return;  // the system is destroying the handle already
   native->owner = nullptr;
   if (native->hwnd && ::IsWindow(native->hwnd))
