@@ -203,10 +203,14 @@ def test_right_click_opens_no_menu(browser):
     assert harness.screen_pixels(0, 0, 900, 700) == before
 
 
+def ask(probe, command):
+    probe.lines[:] = [l for l in probe.lines if not l.startswith(command)]
+    probe.send(command)
+    return probe.wait_for(command)
+
+
 def checks(probe):
-    probe.lines[:] = [l for l in probe.lines if not l.startswith("checks")]
-    probe.send("checks")
-    return probe.wait_for("checks")
+    return ask(probe, "checks")
 
 
 def test_check_box_and_radio_group(buttons):
@@ -222,3 +226,12 @@ def test_check_box_and_radio_group(buttons):
     assert checks(buttons) == "checks 1004=0 1005=0 1006=1 1007=1"
     assert harness.pixel(*at(150, 150)) == (40, 40, 40)  # checked shows the down face
     assert harness.pixel(*at(90, 150)) == (200, 200, 200)
+
+
+def test_a_window_at_rest_stops_painting(buttons):
+    # The window repaints its buttons from its own painting; that must not paint it again.
+    buttons.settle(1.0)
+    first = ask(buttons, "paints")
+    assert first != "paints 0"
+    buttons.settle(1.5)
+    assert ask(buttons, "paints") == first

@@ -96,9 +96,8 @@ gboolean PaintKeyed(GtkWidget* widget, cairo_t* cr, CWnd* window, COLORREF backg
   return FALSE;  // GTK draws the children
 }
 
-gboolean OnTopLevelDraw(GtkWidget* widget, cairo_t* cr, CWnd* window) {
+gboolean PaintTopLevel(GtkWidget* widget, cairo_t* cr, CWnd* window) {
   NativeWindow* native = window->native();
-  if (native == nullptr) return FALSE;
   if (native->layeredImage) {
     cairo_surface_t* image = PremultipliedSurface(*native->layeredImage);
     cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
@@ -111,6 +110,15 @@ gboolean OnTopLevelDraw(GtkWidget* widget, cairo_t* cr, CWnd* window) {
   if (native->colorKeyed) return PaintKeyed(widget, cr, window, background);
   PaintSurface(cr, PaintDialog(widget, window, background, CAIRO_FORMAT_RGB24));
   return FALSE;  // GTK draws the children
+}
+
+gboolean OnTopLevelDraw(GtkWidget* widget, cairo_t* cr, CWnd* window) {
+  NativeWindow* native = window->native();
+  if (native == nullptr) return FALSE;
+  native->painting = true;
+  const gboolean handled = PaintTopLevel(widget, cr, window);
+  native->painting = false;
+  return handled;
 }
 
 gboolean OnDelete(GtkWidget*, GdkEvent*, CWnd* window) {

@@ -33,6 +33,8 @@ struct NativeWindow {
   bool colorKeyed = false;
   COLORREF colorKey = 0;
   Region paintedShape;  // what a colour-keyed dialog paints in other colours
+  // Top-level windows: inside their draw handler, after which GTK draws their controls.
+  bool painting = false;
 
   ~NativeWindow();
   GtkWidget* Container() const;

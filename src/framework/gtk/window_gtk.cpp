@@ -530,7 +530,11 @@ bool CWnd::HasFocus() const {
 }
 
 void CWnd::Invalidate() {
-  if (m_native) gtk_widget_queue_draw(m_native->widget);
+  if (m_native == nullptr) return;
+  // GTK draws a window's controls right after the window's own painting, so a control asked
+  // to repaint meanwhile is drawn in that pass; queueing a draw would start the pass again.
+  if (m_parent && m_parent->m_native && m_parent->m_native->painting) return;
+  gtk_widget_queue_draw(m_native->widget);
 }
 
 void CWnd::SetWindowText(const std::u16string& text) {

@@ -128,8 +128,9 @@ class ButtonsDialog : public framework::CDialog {
     return true;
   }
 
-  // "checks": the check state of the toggles.
+  // "checks": the check state of the toggles; "paints": how often the window has painted.
   void operator()(const std::string& command) {
+    if (command == "paints") Say("paints " + std::to_string(m_paints));
     if (command != "checks") return;
     std::string line = "checks";
     for (CxSkinButton* b : {&m_check, &m_radioA, &m_radioB, &m_outside})
@@ -145,6 +146,11 @@ class ButtonsDialog : public framework::CDialog {
 
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
     if (message == WM_CTLCOLORDLG) return reinterpret_cast<LRESULT>(&m_background);
+    if (message == WM_PAINT) {
+      // As a skinned frame does: its buttons repaint with it.
+      ++m_paints;
+      for (CxSkinButton* b : {&m_plain, &m_linked, &m_round}) b->Invalidate();
+    }
     return CDialog::WindowProc(message, wParam, lParam);
   }
 
@@ -165,6 +171,7 @@ class ButtonsDialog : public framework::CDialog {
   }
 
   std::string m_link;
+  int m_paints = 0;
   framework::CBrush m_background{framework::RGB(255, 255, 255)};
   CxSkinButton m_plain, m_linked, m_round, m_check, m_radioA, m_radioB, m_outside;
 };
