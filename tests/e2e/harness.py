@@ -63,8 +63,11 @@ class Client:
 
     def __init__(self, executable, args=(), cwd=None):
         self.cwd = cwd or tempfile.mkdtemp(prefix="launcher-run-")
+        # A file, not a pipe: nobody reads the output while the client runs, and a full pipe
+        # would stop the client in its next write.
+        self.output = tempfile.TemporaryFile()
         self.process = subprocess.Popen([executable, *args], cwd=self.cwd,
-                                        stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+                                        stdout=self.output, stderr=subprocess.STDOUT)
 
     def wait(self, timeout):
         try:

@@ -41,16 +41,23 @@ def windows(title=TITLE):
 
 
 def geometry(window):
+    """(x, y, w, h), or None when the window has gone since it was found."""
     out = subprocess.run(["xdotool", "getwindowgeometry", window], capture_output=True,
                          text=True).stdout
-    x, y = map(int, re.search(r"Position: (-?\d+),(-?\d+)", out).groups())
-    w, h = map(int, re.search(r"Geometry: (\d+)x(\d+)", out).groups())
-    return x, y, w, h
+    position = re.search(r"Position: (-?\d+),(-?\d+)", out)
+    size = re.search(r"Geometry: (\d+)x(\d+)", out)
+    if not (position and size):
+        return None
+    return tuple(map(int, position.groups())) + tuple(map(int, size.groups()))
+
+
+def geometries(found):
+    return [g for g in map(geometry, found) if g is not None]
 
 
 def game_geometry():
     """The biggest visible window of the title: the game window, not its message boxes."""
-    found = [geometry(w) for w in windows()]
+    found = geometries(windows())
     return max(found, key=lambda g: g[2] * g[3]) if found else None
 
 
@@ -58,7 +65,8 @@ def focus_game():
     """Without a window manager nothing gives the window the keyboard; a click would also
     reach the controls, so the focus is set directly."""
     for window in windows():
-        if geometry(window)[2] >= MIN_W:
+        found = geometry(window)
+        if found and found[2] >= MIN_W:
             subprocess.run(["xdotool", "windowfocus", window])
     time.sleep(0.3)
 
@@ -70,7 +78,7 @@ def key(*names):
 
 def message_box():
     """The geometry of the small window (a message box) of the client, if one is shown."""
-    boxes = [geometry(w) for w in windows()] + [geometry(w) for w in windows(".")]
+    boxes = geometries(windows() + windows("."))
     small = [g for g in boxes if 0 < g[2] < 600 and 0 < g[3] < 400]
     return small[0] if small else None
 
