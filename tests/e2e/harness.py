@@ -69,6 +69,11 @@ class Client:
         self.process = subprocess.Popen([executable, *args], cwd=self.cwd,
                                         stdout=self.output, stderr=subprocess.STDOUT)
 
+    def output_text(self):
+        """What the client has written so far."""
+        self.output.seek(0)
+        return self.output.read().decode("utf-8", "replace")
+
     def wait(self, timeout):
         try:
             return self.process.wait(timeout=timeout)

@@ -64,7 +64,7 @@ def launcher_appears(client, timeout=20):
     """The launcher screen (the picture's size) shows, with no message box before it."""
     deadline = time.time() + timeout
     while time.time() < deadline:
-        assert client.process.poll() is None, "the client ended"
+        assert client.process.poll() is None, "the client ended:\n" + client.output_text()
         found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "演示游戏"],
                                capture_output=True, text=True).stdout.split()
         for window in found:
