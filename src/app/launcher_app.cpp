@@ -5,6 +5,8 @@
 #include "framework/file_system.h"
 #include "framework/message_box.h"
 #include "framework/shortcut.h"
+#include "game/game_dialog.h"
+#include "launcher/launcher_dialogs.h"
 
 namespace {
 
@@ -47,7 +49,6 @@ bool LauncherApp::LoadConfiguration() {
 }
 
 int LauncherApp::ExitInstance() {
-  gameDialog = nullptr;
   if (gdiplusToken == 0) return 0;
   framework::ImagingShutdown(gdiplusToken);
   return framework::CWinApp::ExitInstance();

@@ -16,20 +16,21 @@ class CLauncherTranslucentDlg;
 class LauncherApp : public framework::CWinApp {
  public:
   LauncherApp();
+  ~LauncherApp() override;
 
   bool InitInstance() override;
   int ExitInstance() override;
 
   config::ConfigPackage& GetConfig() { return config; }
-  CGameDialog* GetGameDialog() const { return gameDialog; }
-  void SetGameUrl(const char* text) { gameUrl = text ? text : ""; }
-  void SetGameDialog(CGameDialog* dialog) { gameDialog = dialog; }
+  CGameDialog* GetGameDialog() const { return gameDialog.get(); }
+  void SetGameUrl(const std::string& text) { gameUrl = text; }
 
   uintptr_t gdiplusToken = 0;
   config::ConfigPackage config;
   std::unique_ptr<framework::Bitmap> launcherImage;
-  CGameDialog* gameDialog = nullptr;
-  CLauncherTranslucentDlg* launcherDialog = nullptr;
+  // The windows, each destroyed when its modal loop has ended.
+  std::unique_ptr<CGameDialog> gameDialog;
+  std::unique_ptr<CLauncherTranslucentDlg> launcherDialog;
   std::string gameUrl;
 
  private:

@@ -3,13 +3,3 @@
 namespace {
 LauncherApp theApp;
 }  // namespace
-
-config::ConfigPackage& GetConfig() {
-  return theApp.GetConfig();
-}
-CGameDialog* GetGameDialog() {
-  return theApp.GetGameDialog();
-}
-void HandOverGameUrl(const char* url) {
-  theApp.SetGameUrl(url);
-}

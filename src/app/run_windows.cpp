@@ -4,16 +4,24 @@
 #include "game/game_dialog.h"
 #include "launcher/launcher_dialogs.h"
 
+LauncherApp::~LauncherApp() = default;
+
 void LauncherApp::RunWindows(const app::FirstWindow& first) {
   if (first.kind == app::FirstWindow::kGame) return OpenGameWindow(first.gameUrl);
-  launcherDialog = new CLauncherTranslucentDlg(std::move(launcherImage), nullptr);
+  launcherDialog = std::make_unique<CLauncherTranslucentDlg>(
+      std::move(launcherImage), config, [this](const std::string& url) { SetGameUrl(url); },
+      nullptr);
   launcherDialog->DoModal();
+  // The login page ends here, before the game starts: its windows, pages and timers.
+  launcherDialog.reset();
   if (!gameUrl.empty()) OpenGameWindow(gameUrl);
 }
 
 void LauncherApp::OpenGameWindow(const std::string& url) {
-  gameDialog = new CGameDialog(nullptr);
+  gameDialog = std::make_unique<CGameDialog>(config, nullptr);
   gameDialog->SetGameUrl(url.c_str());
-  m_pMainWnd = gameDialog;
+  m_pMainWnd = gameDialog.get();
   gameDialog->DoModal();
+  m_pMainWnd = nullptr;
+  gameDialog.reset();
 }

@@ -3,10 +3,11 @@
 
 namespace framework {
 
-bool CDialog::Create(int templateId, CWnd* parent) {
+bool CDialog::Create(int templateId, CWnd* parent, const CRect* rect) {
   m_templateId = templateId;
   m_pParentWnd = parent;
   if (!CreateFromTemplate()) return false;
+  if (rect) SetWindowPos(rect->left, rect->top, rect->Width(), rect->Height(), SWP_NOZORDER);
   if (m_style & WS_VISIBLE) ShowWindow(SW_SHOW);
   return true;
 }

@@ -13,8 +13,8 @@ namespace framework {
 constexpr uint64_t kMaxLinesPageBytes = 1024 * 1024;
 
 // GETs `url` and splits the body into lines. False when the page can't be opened (no
-// connection, an HTTP error status, no answer within `timeoutSeconds`, or a page longer than
-// kMaxLinesPageBytes).
+// connection, an HTTP error status, not the whole page within `timeoutSeconds` in all, or a
+// page longer than kMaxLinesPageBytes). Blocks: call it off the interface thread.
 bool HttpGetLines(const std::string& url, int timeoutSeconds, std::vector<std::string>* lines);
 
 // The hardware address of the first non-loopback adapter; false when there is none.

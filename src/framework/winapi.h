@@ -20,6 +20,8 @@ using UINT_PTR = uintptr_t;
 #define TRUE 1
 #endif
 using HRESULT = int32_t;
+struct HWND__;
+using HWND = HWND__*;
 
 constexpr UINT MB_OK = 0x0000;
 constexpr UINT MB_OKCANCEL = 0x0001;
@@ -97,6 +99,9 @@ constexpr UINT VK_ESCAPE = 0x1B;
 constexpr int SW_HIDE = 0;
 constexpr int SW_SHOW = 5;
 constexpr int SW_SHOWNORMAL = 1;
+constexpr int SW_SHOWMINIMIZED = 2;
+constexpr int SW_MAXIMIZE = 3;
+constexpr int SW_RESTORE = 9;
 constexpr UINT DT_CENTER = 0x01;
 constexpr UINT DT_VCENTER = 0x04;
 constexpr UINT DT_SINGLELINE = 0x20;

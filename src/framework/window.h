@@ -32,6 +32,13 @@ struct DRAWITEMSTRUCT {
   CRect rcItem;
 };
 
+// Where a top-level window goes when it is neither minimised nor maximised, and how it is
+// shown; read and set as one, so that a minimised window still knows its normal place.
+struct WINDOWPLACEMENT {
+  UINT showCmd = SW_SHOWNORMAL;
+  CRect rcNormalPosition;  // screen coordinates
+};
+
 // The platform's window behind a CWnd.
 struct NativeWindow;
 
@@ -58,8 +65,11 @@ class CWnd {
   virtual bool OnCommand(WPARAM wParam, LPARAM lParam) { return false; }
 
   LRESULT SendMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
-  // Safe from any thread; dropped if the window is gone by the time it is delivered.
+  // Dropped if the window is gone by the time it is delivered. Other threads post through
+  // the window's handle (PostMessageTo) instead, never through this object.
   bool PostMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
+  // The window's handle; null before it is created.
+  HWND GetSafeHwnd() const;
 
   CWnd* GetParent() const { return m_parent; }
   // Child windows in the order they were created.
@@ -69,7 +79,7 @@ class CWnd {
   // A top-level window gains or loses its frame with WS_CAPTION.
   void ModifyStyle(UINT remove, UINT add);
   UINT GetExStyle() const { return m_exStyle; }
-  void ModifyStyleEx(UINT remove, UINT add) { m_exStyle = (m_exStyle & ~remove) | add; }
+  void ModifyStyleEx(UINT remove, UINT add);
 
   CRect GetClientRect() const;
   CRect GetWindowRect() const;  // screen coordinates
@@ -117,6 +127,14 @@ class CWnd {
   // Top-level windows: minimised state, taskbar flashing and placement.
   bool IsIconic() const;
   void FlashWindow(bool on);
+  bool GetWindowPlacement(WINDOWPLACEMENT* placement) const;
+  // Shows the window by placement.showCmd at its normal rectangle.
+  void SetWindowPlacement(const WINDOWPLACEMENT& placement);
+  // Full screen as the desktop knows it (panels covered, no frame); the window's rectangle
+  // is still set by the caller, so that the state also holds where no window manager runs.
+  void SetFullScreenState(bool on);
+  // Top-level windows: the executable's icon 128, big and small.
+  void SetAppIcon();
   // The hit code decides the pointer's shape over the window's own surface.
   void SetCursorForHit(int hit);
 
@@ -145,8 +163,9 @@ class CDialog : public CWnd {
 
   // Runs the dialog until EndDialog; returns the value given to it.
   intptr_t DoModal();
-  // Creates the dialog modelessly.
-  bool Create(int templateId, CWnd* parent);
+  // Creates the dialog modelessly, at `rect` when given (screen coordinates), before it is
+  // first shown.
+  bool Create(int templateId, CWnd* parent, const CRect* rect = nullptr);
   void EndDialog(intptr_t result);
 
   virtual bool OnInitDialog() { return true; }
@@ -205,6 +224,10 @@ class CToolTipCtrl {
 struct CBrush {
   COLORREF color = 0;
 };
+
+// Posts to the window of a handle from any thread; a window that is gone, or is gone when the
+// message arrives, loses it.
+bool PostMessageTo(HWND window, UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
 
 // Opens a URL or file with the desktop's default handler, as the shell's "open" verb does.
 bool ShellOpen(const std::u16string& target);

@@ -1,5 +1,8 @@
 #include "game/game_dialog.h"
 
+#include <mutex>
+#include <thread>
+
 #include "base/text.h"
 #include "config/skin_rules.h"
 #include "framework/file_system.h"
@@ -21,10 +24,6 @@ std::u16string Utf8(const char* text) {
   return base::Utf8ToUtf16(text ? text : "");
 }
 
-const config::GlobalSettings& Settings() {
-  return GetConfig().settings;
-}
-
 }  // namespace
 
 // ---- GameDialogCallback --------------------------------------------------------------------
@@ -36,20 +35,18 @@ bool GameDialogCallback::GetIDOfName(const std::u16string& name, int32_t* dispid
 }
 
 HRESULT GameDialogCallback::Invoke(int32_t dispid, const std::vector<toolkit::ScriptValue>& args) {
-  CGameDialog* dialog = GetGameDialog();
-  if (dispid == kJsCallClient && dialog) dialog->DispatchPageCommand(args);
+  if (dispid == kJsCallClient) m_dialog->DispatchPageCommand(args);
   return 0;
 }
 
 bool GameDialogCallback::AcceptsOrigin(const std::string& origin) {
-  CGameDialog* dialog = GetGameDialog();
-  return dialog && game::OriginAllowed(origin, dialog->GameUrl(), Settings().bridgeOrigins);
+  return game::OriginAllowed(origin, m_dialog->GameUrl(), m_dialog->Settings().bridgeOrigins);
 }
 
 // ---- set-up and layout ---------------------------------------------------------------------
 
-CGameDialog::CGameDialog(framework::CWnd* parent)
-    : CDialog(kTemplateId, parent), m_pCallback(new GameDialogCallback) {}
+CGameDialog::CGameDialog(config::ConfigPackage& config, framework::CWnd* parent)
+    : CDialog(kTemplateId, parent), m_config(config), m_pCallback(new GameDialogCallback(this)) {}
 
 CGameDialog::~CGameDialog() {
   DestroyWindow();
@@ -72,10 +69,10 @@ bool CGameDialog::OnInitDialog() {
   SetWindowText(Utf8(Settings().title));
 
   Bitmap sheet;
-  if (!GetConfig().LoadImageMember(config::kSkinSheet, &sheet)) return false;
-  std::vector<int> edges(GetConfig().edgeImages.begin(), GetConfig().edgeImages.end());
+  if (!m_config.LoadImageMember(config::kSkinSheet, &sheet)) return false;
+  std::vector<int> edges(m_config.edgeImages.begin(), m_config.edgeImages.end());
   for (int i = 1; i <= 8; ++i) {
-    const config::PieceRect r = config::FramePieceRect(GetConfig().pictures, edges, i);
+    const config::PieceRect r = config::FramePieceRect(m_config.pictures, edges, i);
     m_framePieces[i - 1] = framework::CutPiece(sheet, r.x, r.y, r.width, r.height);
     m_frame.w[i - 1] = r.width;
     m_frame.h[i - 1] = r.height;
@@ -97,7 +94,7 @@ bool CGameDialog::OnInitDialog() {
   if (!CreateSkinButtons(sheet)) return false;
 
   Bitmap logo;
-  if (!GetConfig().LoadImageMember(config::kLogoImage, &logo)) return false;
+  if (!m_config.LoadImageMember(config::kLogoImage, &logo)) return false;
   const int logx = Settings().logx, logy = Settings().logy;
   m_logo.Create({logx, logy, logx + logo.width(), logy + logo.height()}, this, kLogoId, logo);
 
@@ -114,10 +111,10 @@ bool CGameDialog::OnInitDialog() {
 
 bool CGameDialog::CreateSkinButtons(const Bitmap& sheet) {
   const CRect work = framework::GetWorkArea();
-  const auto& entries = GetConfig().gameButtons;
+  const auto& entries = m_config.gameButtons;
   for (size_t k = 0; k < entries.size(); ++k) {
     const config::GameButtonEntry& e = entries[k];
-    const config::PictureEntry* p = config::FindPicture(GetConfig().pictures, e.image);
+    const config::PictureEntry* p = config::FindPicture(m_config.pictures, e.image);
     if (p == nullptr) continue;
     auto button = std::make_unique<toolkit::CxSkinButton>();
     const CRect rect{work.right + e.x, work.top + e.y, work.right + e.x + p->width,
@@ -145,8 +142,8 @@ bool CGameDialog::CreateSkinButtons(const Bitmap& sheet) {
 void CGameDialog::LayoutChildren() {
   const CRect window = GetWindowRect();
   for (const auto& button : m_skinButtons) {
-    const config::GameButtonEntry& e = GetConfig().gameButtons[button->GetIndex()];
-    const config::PictureEntry* p = config::FindPicture(GetConfig().pictures, e.image);
+    const config::GameButtonEntry& e = m_config.gameButtons[button->GetIndex()];
+    const config::PictureEntry* p = config::FindPicture(m_config.pictures, e.image);
     const CRect r =
         game::ButtonRect(window.Width(), e.x, e.y, p->width, p->height, m_frame.W(5), m_maximized);
     button->SetWindowPos(r.left, r.top, r.Width(), r.Height(), SWP_NOZORDER);
@@ -194,14 +191,26 @@ void CGameDialog::OnMouseMove(WPARAM flags, CPoint point) {
   m_lastMouse = point;
 }
 
+framework::CRect CGameDialog::NormalPosition() const {
+  framework::WINDOWPLACEMENT placement;
+  return GetWindowPlacement(&placement) ? placement.rcNormalPosition : GetWindowRect();
+}
+
+// Placement, not the window rectangle: a minimised window's rectangle lies off the screen.
+void CGameDialog::ShowAt(const CRect& rect) {
+  framework::WINDOWPLACEMENT placement;
+  placement.showCmd = SW_SHOWNORMAL;
+  placement.rcNormalPosition = rect;
+  SetWindowPlacement(placement);
+}
+
 void CGameDialog::MaximizeToWorkArea() {
-  if (m_restoreRectValid && !m_maximized) m_restoreRect = GetWindowRect();
+  if (m_restoreRectValid && !m_maximized) m_restoreRect = NormalPosition();
   m_maximized = true;
   const CRect work = framework::GetWorkArea();
   if (auto* restore = FindButtonByType(10)) restore->ShowWindow(SW_SHOW);
   if (auto* maximize = FindButtonByType(6)) maximize->ShowWindow(SW_HIDE);
-  MoveWindow(work);
-  ShowWindow(SW_SHOW);
+  ShowAt(work);
   LayoutChildren();
 }
 
@@ -215,12 +224,12 @@ void CGameDialog::RestoreNormalSize() {
   }
   if (auto* restore = FindButtonByType(10)) restore->ShowWindow(SW_HIDE);
   if (auto* maximize = FindButtonByType(6)) maximize->ShowWindow(SW_SHOW);
-  MoveWindow(m_restoreRect);
+  ShowAt(m_restoreRect);
   LayoutChildren();
 }
 
 void CGameDialog::EnterFullScreen() {
-  m_placementBeforeFullScreen = GetWindowRect();
+  m_placementBeforeFullScreen = NormalPosition();
   if (!m_maximized) m_restoreRect = m_placementBeforeFullScreen;
   const framework::CSize screen = framework::GetScreenSize();
   m_fullScreenRect = {0, 0, screen.cx, screen.cy};
@@ -228,7 +237,8 @@ void CGameDialog::EnterFullScreen() {
   m_logo.ShowWindow(SW_HIDE);
   if (m_pBrowser && m_pBrowser->IsWindow()) m_pBrowser->MoveWindow(m_fullScreenRect);
   m_fullScreen = true;
-  MoveWindow(m_fullScreenRect);
+  SetFullScreenState(true);
+  ShowAt(m_fullScreenRect);
   Invalidate();
 }
 
@@ -236,7 +246,8 @@ void CGameDialog::LeaveFullScreen() {
   ShowSkinButtons(true);
   m_logo.ShowWindow(SW_SHOW);
   m_fullScreen = false;
-  MoveWindow(m_placementBeforeFullScreen);
+  SetFullScreenState(false);
+  ShowAt(m_placementBeforeFullScreen);
   if (m_maximized)
     MaximizeToWorkArea();
   else
@@ -262,14 +273,14 @@ toolkit::CxSkinButton* CGameDialog::FindButtonByType(int type) const {
   return nullptr;
 }
 
-bool AskCloseQuestion(framework::CWnd* owner) {
-  const std::string caption = game::CloseCaption(Settings().initname, framework::ModulePath());
-  return framework::ShowMessageBox(owner, Utf8(Settings().closeMsg), base::AnsiToUtf16(caption),
+bool AskCloseQuestion(framework::CWnd* owner, const config::GlobalSettings& settings) {
+  const std::string caption = game::CloseCaption(settings.initname, framework::ModulePath());
+  return framework::ShowMessageBox(owner, Utf8(settings.closeMsg), base::AnsiToUtf16(caption),
                                    kQuestionType) == IDOK;
 }
 
 bool CGameDialog::AskToClose() {
-  return AskCloseQuestion(this);
+  return AskCloseQuestion(this, Settings());
 }
 
 void CGameDialog::OnCancel() {
@@ -303,7 +314,7 @@ void CGameDialog::ShowSettingsMenu() {
   toolkit::CxSkinButton* button = FindButtonByType(11);
   const CRect r = button ? button->GetWindowRect() : GetWindowRect();
   framework::CMenu menu;
-  for (const config::MenuEntry& m : GetConfig().menus) {
+  for (const config::MenuEntry& m : m_config.menus) {
     std::u16string text = Utf8(m.title);
     if (m.type == 4) text += Utf8(Settings().version);
     menu.AppendMenu(kMenuBaseId + m.type, text);
@@ -339,12 +350,25 @@ void CGameDialog::OnTrayNotify(WPARAM id, LPARAM mouseMessage) {
   }
 }
 
-void CGameDialog::OnSysCommand(WPARAM id) {
-  if (id != SC_RESTORE) return;
+void CGameDialog::StopFlashing() {
   m_flashAllowed = false;
-  m_hiddenToTray = false;
   KillTimer(kFlashTimer);
   FlashWindow(false);
+}
+
+void CGameDialog::OnSysCommand(WPARAM id) {
+  if (id != SC_RESTORE) return;
+  m_hiddenToTray = false;
+  StopFlashing();
+}
+
+// The page may ask for attention only while the player is elsewhere; coming back in any
+// way ends it.
+void CGameDialog::OnActivate(UINT state) {
+  if (state == WA_INACTIVE)
+    m_flashAllowed = true;
+  else
+    StopFlashing();
 }
 
 bool CGameDialog::OnCommand(WPARAM wParam, LPARAM) {
@@ -459,13 +483,15 @@ LRESULT CGameDialog::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       if (wParam == kFlashTimer) FlashWindow(true);
       return 0;
     case WM_ACTIVATE:
-      // The page may ask for attention only while the player is elsewhere.
-      m_flashAllowed = wParam == WA_INACTIVE;
-      return 0;
+      OnActivate(static_cast<UINT>(wParam & 0xFFFF));
+      break;  // the dialog manager keeps the focused control
     case WM_HELP:
       return TRUE;
     case kTrayMessage:
       OnTrayNotify(wParam, lParam);
+      return 0;
+    case kLookupDoneMessage:
+      OnLookupDone();
       return 0;
     default:
       break;
@@ -540,17 +566,44 @@ void CGameDialog::NotifyPage(int code, const std::string& body) {
   m_gamePage.CallScriptFunction("ClientCallJs", nullptr, &text[0]);
 }
 
+// The lookup runs on its own thread, so that a slow host can't stop the window; requests that
+// come meanwhile are answered together when it ends.
 void CGameDialog::ReportMachineIdentity() {
+  ++m_identityRequests;
+  const std::string host = Settings().ipLookupHost;
+  if (host.empty()) return SendIdentity("127.0.0.1");
+  if (m_lookup) return;
+  m_lookup = std::make_shared<AddressLookup>();
+  std::thread([lookup = m_lookup, window = GetSafeHwnd(), url = "http://" + host + "/ic.asp"] {
+    std::vector<std::string> lines;
+    std::string found;
+    std::string address = "127.0.0.1";
+    if (framework::HttpGetLines(url, kLookupTimeoutSeconds, &lines) &&
+        game::ExtractBracketedAddress(lines, &found))
+      address = found;
+    {
+      std::lock_guard<std::mutex> lock(lookup->mutex);
+      lookup->address = address;
+    }
+    framework::PostMessageTo(window, kLookupDoneMessage);
+  }).detach();
+}
+
+void CGameDialog::OnLookupDone() {
+  if (!m_lookup) return;
+  std::string address;
+  {
+    std::lock_guard<std::mutex> lock(m_lookup->mutex);
+    address = m_lookup->address;
+  }
+  m_lookup.reset();
+  SendIdentity(address);
+}
+
+void CGameDialog::SendIdentity(const std::string& address) {
   std::array<uint8_t, 6> adapter{};
   framework::FirstAdapterAddress(&adapter);
-  std::string address = "127.0.0.1";
-  std::vector<std::string> lines;
-  std::string found;
-  const std::string host = Settings().ipLookupHost;
-  if (!host.empty() &&
-      framework::HttpGetLines("http://" + host + "/ic.asp", kLookupTimeoutSeconds, &lines) &&
-      game::ExtractBracketedAddress(lines, &found))
-    address = found;
-  NotifyPage(game::kIdentity,
-             game::IdentityRecord(game::FormatAdapterAddress(adapter), address, Settings().from));
+  const std::string record =
+      game::IdentityRecord(game::FormatAdapterAddress(adapter), address, Settings().from);
+  for (; m_identityRequests > 0; --m_identityRequests) NotifyPage(game::kIdentity, record);
 }

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -17,20 +18,20 @@
 
 class CGameDialog;
 
-// Provided by the application object.
-config::ConfigPackage& GetConfig();
-CGameDialog* GetGameDialog();
-
 // The close question of both windows, owned by `owner`: true when answered OK.
-bool AskCloseQuestion(framework::CWnd* owner);
+bool AskCloseQuestion(framework::CWnd* owner, const config::GlobalSettings& settings);
 
 // The page's window.external: one method, JsCallClient.
 class GameDialogCallback : public toolkit::IExternal {
  public:
+  explicit GameDialogCallback(CGameDialog* dialog) : m_dialog(dialog) {}
   static constexpr int32_t kJsCallClient = 100;
   bool GetIDOfName(const std::u16string& name, int32_t* dispid) override;
   HRESULT Invoke(int32_t dispid, const std::vector<toolkit::ScriptValue>& args) override;
   bool AcceptsOrigin(const std::string& origin) override;
+
+ private:
+  CGameDialog* m_dialog;
 };
 
 class CGameDialog : public framework::CDialog, public toolkit::IWebBrowserEvents {
@@ -41,15 +42,18 @@ class CGameDialog : public framework::CDialog, public toolkit::IWebBrowserEvents
   static constexpr int kLogoId = 300;
   static constexpr int kHotKeyId = 21792;
   static constexpr UINT kTrayMessage = WM_USER + 1001;
+  static constexpr UINT kLookupDoneMessage = WM_USER + 1002;
   static constexpr UINT kTrayIconId = 128;
   static constexpr UINT_PTR kFlashTimer = 102;
   static constexpr int kMenuBaseId = 2034;
 
-  explicit CGameDialog(framework::CWnd* parent);
+  // The window reads the configuration and its pictures from `config`, which outlives it.
+  CGameDialog(config::ConfigPackage& config, framework::CWnd* parent);
   ~CGameDialog() override;
 
   void SetGameUrl(const char* text);
   const char* GameUrl() const { return m_gameUrl; }
+  const config::GlobalSettings& Settings() const { return m_config.settings; }
 
   bool OnInitDialog() override;
   bool OnCommand(WPARAM wParam, LPARAM lParam) override;
@@ -85,11 +89,18 @@ class CGameDialog : public framework::CDialog, public toolkit::IWebBrowserEvents
   void OnMouseMove(WPARAM flags, framework::CPoint point);
   void OnTrayNotify(WPARAM id, LPARAM mouseMessage);
   void OnSysCommand(WPARAM id);
+  void OnActivate(UINT state);
+  void OnLookupDone();
+  void SendIdentity(const std::string& address);
+  void StopFlashing();
+  framework::CRect NormalPosition() const;
+  void ShowAt(const framework::CRect& rect);
   void SetButtonLink(int type, const std::u16string& url, bool show);
   void ShowSkinButtons(bool show);
   void ShowWindowAgain();
   bool CreateSkinButtons(const framework::Bitmap& sheet);
 
+  config::ConfigPackage& m_config;
   std::unique_ptr<toolkit::CWebBrowserEx> m_pBrowser;
   char m_gameUrl[256] = {};
   std::array<framework::Bitmap, 8> m_framePieces;
@@ -114,4 +125,11 @@ class CGameDialog : public framework::CDialog, public toolkit::IWebBrowserEvents
   bool m_hiddenToTray = false;
   uint32_t m_lastKeyTick = 0;
   framework::CPoint m_lastMouse;
+  // The public address lookup, shared with its thread, which may outlive the window.
+  struct AddressLookup {
+    std::mutex mutex;
+    std::string address;
+  };
+  std::shared_ptr<AddressLookup> m_lookup;
+  int m_identityRequests = 0;
 };

@@ -22,11 +22,14 @@ std::u16string Utf8(const char* text) {
 // ---- the backdrop --------------------------------------------------------------------------
 
 CLauncherTranslucentDlg::CLauncherTranslucentDlg(std::unique_ptr<Bitmap> image,
-                                                 framework::CWnd* parent)
-    : CTranslucentDialog(kTemplateId, std::move(image), parent) {}
+                                                 config::ConfigPackage& config,
+                                                 GameUrlHandler onGameUrl, framework::CWnd* parent)
+    : CTranslucentDialog(kTemplateId, std::move(image), parent),
+      m_config(config),
+      m_onGameUrl(std::move(onGameUrl)) {}
 
 toolkit::CStandardDialog* CLauncherTranslucentDlg::CreateOverlayDialog() {
-  auto* page = new CLauncherStandardDlg(this);
+  auto* page = new CLauncherStandardDlg(this, m_config, m_onGameUrl);
   page->m_pTranslucent = this;
   return page;
 }
@@ -46,8 +49,11 @@ bool CLauncherTranslucentDlg::PreTranslateMessage(framework::MSG* msg) {
 
 // ---- the launcher page ---------------------------------------------------------------------
 
-CLauncherStandardDlg::CLauncherStandardDlg(framework::CWnd* parent)
-    : CStandardDialog(kTemplateId, kColorKey, parent) {}
+CLauncherStandardDlg::CLauncherStandardDlg(framework::CWnd* parent, config::ConfigPackage& config,
+                                           GameUrlHandler onGameUrl)
+    : CStandardDialog(kTemplateId, kColorKey, parent),
+      m_config(config),
+      m_onGameUrl(std::move(onGameUrl)) {}
 
 CLauncherStandardDlg::~CLauncherStandardDlg() {
   m_buttons.clear();
@@ -57,16 +63,16 @@ CLauncherStandardDlg::~CLauncherStandardDlg() {
 bool CLauncherStandardDlg::OnInitDialog() {
   CStandardDialog::OnInitDialog();
   m_completeCount = 0;
-  const config::GlobalSettings& settings = GetConfig().settings;
+  const config::GlobalSettings& settings = m_config.settings;
   // The job lives as long as the process: the worker may outlive this window.
-  auto* job = new update::UpdateJob(this, settings.version, settings.server, settings.port,
+  auto* job = new update::UpdateJob(GetSafeHwnd(), settings.version, settings.server, settings.port,
                                     settings.versionUrl, settings.exeUrl, settings.updatePublicKey);
   update::StartUpdateWorker(job);
   if (m_pTranslucent == nullptr) return false;
-  const std::u16string title = Utf8(GetConfig().settings.title);
+  const std::u16string title = Utf8(m_config.settings.title);
   SetWindowText(title);
   m_pTranslucent->SetWindowText(title);
-  const auto& links = GetConfig().links;
+  const auto& links = m_config.links;
   for (size_t i = 0; i < links.size(); ++i) {
     const config::LinkEntry& entry = links[i];
     const bool made = entry.type >= 1 && entry.type <= 3
@@ -82,14 +88,14 @@ bool CLauncherStandardDlg::CreateButton(const config::LinkEntry& entry, int numb
   char name[32];
   std::snprintf(name, sizeof name, "config/%d_n.png", number);
   auto normal = std::make_shared<Bitmap>();
-  if (!GetConfig().LoadImageMember(name, normal.get())) return false;
+  if (!m_config.LoadImageMember(name, normal.get())) return false;
   auto button = std::make_unique<toolkit::CxSkinButton>();
   const CRect rect{entry.x, entry.y, entry.x + normal->width(), entry.y + normal->height()};
   if (!button->Create(u"", WS_CHILD | WS_VISIBLE, rect, this, kButtonBaseId + entry.type))
     return false;
   std::snprintf(name, sizeof name, "config/%d_d.png", number);
   auto down = std::make_shared<Bitmap>();
-  if (!GetConfig().LoadImageMember(name, down.get())) return false;
+  if (!m_config.LoadImageMember(name, down.get())) return false;
   button->SetSkin(normal, down, nullptr, nullptr, nullptr, nullptr, 0, 0, 0);
   // The link is opened by the desktop, so only web addresses are taken.
   if (game::IsWebLink(entry.url)) button->SetLink(entry.url);
@@ -124,15 +130,15 @@ void CLauncherStandardDlg::BeforeNavigate2(toolkit::CWebBrowser*, const std::u16
                                            const std::u16string&, bool*) {
   std::string gameUrl;
   if (m_handedOver ||
-      !launcher::GameUrlFromNavigation(base::Utf16ToAnsi(url), GetConfig().gameHeader, &gameUrl))
+      !launcher::GameUrlFromNavigation(base::Utf16ToAnsi(url), m_config.gameHeader, &gameUrl))
     return;
   m_handedOver = true;
-  HandOverGameUrl(gameUrl.c_str());
+  if (m_onGameUrl) m_onGameUrl(gameUrl);
   OnOK();
 }
 
 void CLauncherStandardDlg::OnClose() {
-  if (AskCloseQuestion(this)) OnOK();
+  if (AskCloseQuestion(this, m_config.settings)) OnOK();
 }
 
 bool CLauncherStandardDlg::OnCommand(WPARAM wParam, LPARAM) {

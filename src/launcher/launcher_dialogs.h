@@ -2,7 +2,9 @@
 // over it, whose buttons and embedded login page hand the game URL to the application.
 #pragma once
 
+#include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "config/config_package.h"
@@ -11,18 +13,23 @@
 #include "toolkit/translucent_dialog.h"
 #include "toolkit/web_browser.h"
 
-// Provided by the application object.
-config::ConfigPackage& GetConfig();
-void HandOverGameUrl(const char* url);
+// Hears the game URL that the launcher page hands over.
+using GameUrlHandler = std::function<void(const std::string& gameUrl)>;
 
 class CLauncherTranslucentDlg : public toolkit::CTranslucentDialog {
  public:
   static constexpr int kTemplateId = 129;
-  CLauncherTranslucentDlg(std::unique_ptr<framework::Bitmap> image, framework::CWnd* parent);
+  // `config` outlives the window; `onGameUrl` hears the hand-off.
+  CLauncherTranslucentDlg(std::unique_ptr<framework::Bitmap> image, config::ConfigPackage& config,
+                          GameUrlHandler onGameUrl, framework::CWnd* parent);
 
   toolkit::CStandardDialog* CreateOverlayDialog() override;
   void OnBeforeFirstRender() override {}
   bool PreTranslateMessage(framework::MSG* msg) override;
+
+ private:
+  config::ConfigPackage& m_config;
+  GameUrlHandler m_onGameUrl;
 };
 
 class CLauncherStandardDlg : public toolkit::CStandardDialog, public toolkit::IWebBrowserEvents {
@@ -33,7 +40,8 @@ class CLauncherStandardDlg : public toolkit::CStandardDialog, public toolkit::IW
   static constexpr int kFirstBrowserId = 150;
   static constexpr int kButtonBaseId = 200;
 
-  explicit CLauncherStandardDlg(framework::CWnd* parent);
+  CLauncherStandardDlg(framework::CWnd* parent, config::ConfigPackage& config,
+                       GameUrlHandler onGameUrl);
   ~CLauncherStandardDlg() override;
 
   bool OnInitDialog() override;
@@ -50,6 +58,8 @@ class CLauncherStandardDlg : public toolkit::CStandardDialog, public toolkit::IW
   bool CreateBrowser(const config::LinkEntry& entry);
   void OnClose();
 
+  config::ConfigPackage& m_config;
+  GameUrlHandler m_onGameUrl;
   std::vector<std::unique_ptr<toolkit::CxSkinButton>> m_buttons;
   std::vector<std::unique_ptr<toolkit::CWebBrowserEx>> m_browsers;
   int m_completeCount = 0;

@@ -3,7 +3,8 @@
 
 namespace toolkit {
 
-// Empties the browser engine's disk and memory caches; waits until done.
+// Empties the browser engine's disk and memory caches. The engine may finish after the call
+// returns; what it fetches from then on comes from the network.
 void ClearBrowserCache();
 
 }  // namespace toolkit

@@ -31,10 +31,12 @@ LRESULT CTranslucentDialog::OnCreate() {
   const bool framed = (GetStyle() & WS_CAPTION) == WS_CAPTION;
   const CSize outer{width + (framed ? kFrameWidth : 0), height + (framed ? kFrameHeight : 0)};
   const CPoint origin = CentredOrigin(framework::GetWorkArea(), outer);
-  m_pOverlay = CreateOverlayDialog();
-  if (m_pOverlay) m_pOverlay->CreateAndShow();
   ModifyStyle(WS_CAPTION, WS_POPUP);
   SetWindowPos(origin.x, origin.y, width, height, SWP_NOZORDER);
+  // The overlay is placed before it is first shown: moved afterwards, a window manager may
+  // keep the place it chose for it.
+  m_pOverlay = CreateOverlayDialog();
+  if (m_pOverlay) m_pOverlay->CreateAndShow(GetWindowRect());
   return 0;
 }
 
@@ -80,8 +82,8 @@ LRESULT CTranslucentDialog::WindowProc(UINT message, WPARAM wParam, LPARAM lPara
 CStandardDialog::CStandardDialog(int templateId, COLORREF colorKey, framework::CWnd* parent)
     : CDialog(templateId, parent), m_colorKey(colorKey) {}
 
-bool CStandardDialog::CreateAndShow() {
-  if (!Create(m_templateId, m_pParentWnd)) return false;
+bool CStandardDialog::CreateAndShow(const CRect& rect) {
+  if (!Create(m_templateId, m_pParentWnd, &rect)) return false;
   ShowWindow(SW_SHOW);
   return true;
 }

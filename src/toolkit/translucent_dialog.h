@@ -52,8 +52,8 @@ class CStandardDialog : public framework::CDialog {
  public:
   CStandardDialog(int templateId, COLORREF colorKey, framework::CWnd* parent);
 
-  // Creates the dialog modelessly and shows it.
-  bool CreateAndShow();
+  // Creates the dialog modelessly at `rect` and shows it there.
+  bool CreateAndShow(const framework::CRect& rect);
 
   bool OnInitDialog() override;
   void OnOK() override;

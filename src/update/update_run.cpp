@@ -49,7 +49,7 @@ bool TrustedBuild(const UpdateJob& job, const std::string& downloaded) {
 
 }  // namespace
 
-UpdateJob::UpdateJob(framework::CWnd* notify, std::string version, std::string server, int port,
+UpdateJob::UpdateJob(HWND notify, std::string version, std::string server, int port,
                      std::string versionUrl, std::string exeUrl, std::string publicKey)
     : notifyWindow(notify),
       version(std::move(version)),

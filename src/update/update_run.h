@@ -6,17 +6,15 @@
 #include <cstdint>
 #include <string>
 
-namespace framework {
-class CWnd;
-}
+#include "framework/winapi.h"
 
 namespace update {
 
 struct UpdateJob {
-  UpdateJob(framework::CWnd* notify, std::string version, std::string server, int port,
-            std::string versionUrl, std::string exeUrl, std::string publicKey);
+  UpdateJob(HWND notify, std::string version, std::string server, int port, std::string versionUrl,
+            std::string exeUrl, std::string publicKey);
 
-  framework::CWnd* notifyWindow;
+  HWND notifyWindow;  // receives the result; a handle, since the window may be gone by then
   std::string version;
   std::string server;
   int port;

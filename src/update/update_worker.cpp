@@ -9,7 +9,7 @@ namespace update {
 void StartUpdateWorker(UpdateJob* job) {
   std::thread([job] {
     const int result = RunUpdate(*job, framework::GetTickCount());
-    if (job->notifyWindow) job->notifyWindow->PostMessage(result, reinterpret_cast<WPARAM>(job), 0);
+    framework::PostMessageTo(job->notifyWindow, result, reinterpret_cast<WPARAM>(job), 0);
   }).detach();
 }
 

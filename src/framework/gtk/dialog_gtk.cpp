@@ -1,4 +1,5 @@
 // Top-level windows and dialogs on GTK, and the layered look of the translucent windows.
+#include <gdk/gdkx.h>
 #include <gtk/gtk.h>
 
 #include <algorithm>
@@ -203,6 +204,7 @@ void NativeWindow::CreateTopLevel(CWnd* window, CWnd* parent, UINT style, UINT e
   g_signal_connect_swapped(top, "realize", G_CALLBACK(+[](NativeWindow* n) { n->ApplyShape(); }),
                            window->m_native);
   AttachInputSignals(top, window);
+  window->SetAppIcon();
   gtk_widget_show(fixed);
 }
 
@@ -225,6 +227,67 @@ void CWnd::SetLayeredColorKey(COLORREF key) {
   m_native->colorKey = key;
   m_native->UpdateKeyedShape();
   Invalidate();
+}
+
+extern const unsigned char kAppIcon[];
+extern const size_t kAppIconSize;
+
+namespace {
+
+GList* AppIconList() {
+  GdkPixbufLoader* loader = gdk_pixbuf_loader_new_with_type("ico", nullptr);
+  if (loader == nullptr) return nullptr;
+  GList* icons = nullptr;
+  if (gdk_pixbuf_loader_write(loader, kAppIcon, kAppIconSize, nullptr) &&
+      gdk_pixbuf_loader_close(loader, nullptr)) {
+    GdkPixbuf* big = gdk_pixbuf_loader_get_pixbuf(loader);
+    icons = g_list_append(icons, g_object_ref(big));
+    icons = g_list_append(icons, gdk_pixbuf_scale_simple(big, 16, 16, GDK_INTERP_BILINEAR));
+  }
+  g_object_unref(loader);
+  return icons;
+}
+
+// Whether a window manager runs that can make a window full screen.
+bool WindowManagerFullScreen(GtkWidget* widget) {
+  GdkScreen* screen = gtk_widget_get_screen(widget);
+  return GDK_IS_X11_SCREEN(screen) &&
+         gdk_x11_screen_supports_net_wm_hint(
+             screen, gdk_atom_intern_static_string("_NET_WM_STATE_FULLSCREEN"));
+}
+
+}  // namespace
+
+void CWnd::SetAppIcon() {
+  if (!m_native || !m_native->topLevel) return;
+  static GList* icons = AppIconList();
+  if (icons) gtk_window_set_icon_list(GTK_WINDOW(m_native->widget), icons);
+}
+
+bool CWnd::GetWindowPlacement(WINDOWPLACEMENT* placement) const {
+  if (!m_native || !m_native->topLevel) return false;
+  placement->showCmd = IsIconic() ? SW_SHOWMINIMIZED : SW_SHOWNORMAL;
+  // A minimised window keeps its place on X11, so its rectangle is its normal one.
+  placement->rcNormalPosition = GetWindowRect();
+  return true;
+}
+
+void CWnd::SetWindowPlacement(const WINDOWPLACEMENT& placement) {
+  if (!m_native || !m_native->topLevel) return;
+  GtkWindow* window = GTK_WINDOW(m_native->widget);
+  if (placement.showCmd != SW_SHOWMINIMIZED) gtk_window_deiconify(window);
+  MoveWindow(placement.rcNormalPosition);
+  if (placement.showCmd == SW_HIDE) return ShowWindow(SW_HIDE);
+  ShowWindow(SW_SHOW);
+  if (placement.showCmd == SW_SHOWMINIMIZED) gtk_window_iconify(window);
+}
+
+void CWnd::SetFullScreenState(bool on) {
+  if (!m_native || !m_native->topLevel || !WindowManagerFullScreen(m_native->widget)) return;
+  if (on)
+    gtk_window_fullscreen(GTK_WINDOW(m_native->widget));
+  else
+    gtk_window_unfullscreen(GTK_WINDOW(m_native->widget));
 }
 
 // ---- CDialog ---------------------------------------------------------------------------

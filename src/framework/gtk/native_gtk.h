@@ -16,7 +16,12 @@
 namespace framework {
 
 struct NativeWindow {
+  NativeWindow(CWnd* owner, GtkWidget* widget, GtkWidget* fixed = nullptr, bool topLevel = false);
+  NativeWindow(const NativeWindow&) = delete;
+  NativeWindow& operator=(const NativeWindow&) = delete;
+
   CWnd* owner = nullptr;
+  uintptr_t handle = 0;
   GtkWidget* widget = nullptr;  // GtkWindow, GtkDrawingArea or a hosted widget
   GtkWidget* fixed = nullptr;   // top-level windows: the client area (a GtkLayout, which
                                 // doesn't grow the window to its children) holding them
@@ -53,6 +58,8 @@ struct NativeWindow {
 std::set<CWnd*>& LiveWindows();
 void InstallEventHook();
 void AttachInputSignals(GtkWidget* widget, CWnd* window);
+// While held, input events wait in order; released, they are handled in later main loop turns.
+void HoldInput(bool hold);
 
 struct CDC::Surface {
   cairo_surface_t* surface;  // CAIRO_FORMAT_RGB24

@@ -4,13 +4,50 @@
 #include <linux/if_packet.h>
 #include <net/if.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
+#include <thread>
 
 #include "base/text.h"
 #include "framework/network.h"
 
 namespace framework {
+
+namespace {
+
+// Cancels a blocking request when its whole time is up, however the server trickles.
+class Deadline {
+ public:
+  explicit Deadline(int seconds) : m_thread([this, seconds] { Watch(seconds); }) {}
+  ~Deadline() {
+    {
+      std::lock_guard<std::mutex> lock(m_mutex);
+      m_finished = true;
+    }
+    m_wake.notify_one();
+    m_thread.join();
+    g_object_unref(m_cancellable);
+  }
+  GCancellable* cancellable() const { return m_cancellable; }
+
+ private:
+  void Watch(int seconds) {
+    std::unique_lock<std::mutex> lock(m_mutex);
+    if (!m_wake.wait_for(lock, std::chrono::seconds(seconds), [this] { return m_finished; }))
+      g_cancellable_cancel(m_cancellable);
+  }
+
+  GCancellable* m_cancellable = g_cancellable_new();
+  std::mutex m_mutex;
+  std::condition_variable m_wake;
+  bool m_finished = false;
+  std::thread m_thread;
+};
+
+}  // namespace
 
 bool HttpGetLines(const std::string& url, int timeoutSeconds, std::vector<std::string>* lines) {
   lines->clear();
@@ -21,14 +58,16 @@ bool HttpGetLines(const std::string& url, int timeoutSeconds, std::vector<std::s
     g_object_unref(session);
     return false;
   }
-  GInputStream* body = soup_session_send(session, message, nullptr, nullptr);
+  Deadline deadline(timeoutSeconds);
+  GInputStream* body = soup_session_send(session, message, deadline.cancellable(), nullptr);
   std::string text;
   bool ok = body && SOUP_STATUS_IS_SUCCESSFUL(soup_message_get_status(message));
   if (ok) {
     // Read with a limit, so that a hostile server can't fill the memory.
     char chunk[16 * 1024];
     gssize got = 0;
-    while ((got = g_input_stream_read(body, chunk, sizeof chunk, nullptr, nullptr)) > 0 &&
+    while ((got = g_input_stream_read(body, chunk, sizeof chunk, deadline.cancellable(), nullptr)) >
+               0 &&
            text.size() + got <= kMaxLinesPageBytes)
       text.append(chunk, got);
     ok = got == 0;

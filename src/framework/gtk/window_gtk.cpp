@@ -7,9 +7,11 @@
 #include <algorithm>
 #include <map>
 #include <set>
+#include <vector>
 
 #include "base/text.h"
 #include "framework/dialog_template.h"
+#include "framework/gtk/key_map.h"
 #include "framework/gtk/native_gtk.h"
 #include "framework/window.h"
 
@@ -46,36 +48,13 @@ bool IsDoubleClick(CWnd* window, const GdkEventButton& event) {
   return dbl;
 }
 
-UINT VirtualKey(guint keyval) {
-  guint upper = gdk_keyval_to_upper(keyval);
-  if ((upper >= 'A' && upper <= 'Z') || (upper >= '0' && upper <= '9')) return upper;
-  if (keyval >= GDK_KEY_F1 && keyval <= GDK_KEY_F12) return VK_F1 + (keyval - GDK_KEY_F1);
-  switch (keyval) {
-    case GDK_KEY_Return:
-    case GDK_KEY_KP_Enter:
-      return VK_RETURN;
-    case GDK_KEY_Escape:
-      return VK_ESCAPE;
-    case GDK_KEY_space:
-      return VK_SPACE;
-    case GDK_KEY_Home:
-      return VK_HOME;
-    case GDK_KEY_Tab:
-      return 0x09;
-    case GDK_KEY_BackSpace:
-      return 0x08;
-    case GDK_KEY_Left:
-      return 0x25;
-    case GDK_KEY_Up:
-      return 0x26;
-    case GDK_KEY_Right:
-      return 0x27;
-    case GDK_KEY_Down:
-      return 0x28;
-    default:
-      return 0;
-  }
-}
+// The modifiers of the key event being handled, as GetKeyState sees them on Windows: the
+// state that came with the message, not the keyboard's state when it is read.
+struct KeyState {
+  bool valid = false;
+  guint modifiers = 0;
+};
+KeyState g_keyState;
 
 // The Win32 message an input event stands for; false for events that have none.
 bool TranslateEvent(CWnd* window, GdkEvent* event, MSG* msg) {
@@ -110,11 +89,19 @@ bool TranslateEvent(CWnd* window, GdkEvent* event, MSG* msg) {
           MakeLParam(static_cast<int>(event->motion.x), static_cast<int>(event->motion.y));
       return true;
     case GDK_KEY_PRESS:
-    case GDK_KEY_RELEASE:
-      msg->message = event->type == GDK_KEY_PRESS ? WM_KEYDOWN : WM_KEYUP;
-      msg->wParam = VirtualKey(event->key.keyval);
-      msg->lParam = event->key.hardware_keycode << 16;
-      return msg->wParam != 0;
+    case GDK_KEY_RELEASE: {
+      const GdkEventKey& k = event->key;
+      const UINT key = VirtualKeyFor(k.keyval, k.hardware_keycode);
+      const bool system = IsSystemKey(key, k.state & GDK_MOD1_MASK);
+      if (event->type == GDK_KEY_PRESS)
+        msg->message = system ? WM_SYSKEYDOWN : WM_KEYDOWN;
+      else
+        msg->message = system ? WM_SYSKEYUP : WM_KEYUP;
+      msg->wParam = key;
+      msg->lParam = (k.hardware_keycode << 16) | 1;
+      if (event->type == GDK_KEY_RELEASE) msg->lParam |= 0xC0000000u;
+      return true;
+    }
     default:
       return false;
   }
@@ -128,22 +115,82 @@ CWnd* WindowOfWidget(GtkWidget* widget) {
   return nullptr;
 }
 
-// Offers an input event to PreTranslateMessage of the target window and its ancestors.
-void EventHook(GdkEvent* event, gpointer) {
+bool IsKeyEvent(const GdkEvent* event) {
+  return event->type == GDK_KEY_PRESS || event->type == GDK_KEY_RELEASE;
+}
+
+// Keys arrive at the top-level window; as on Windows, their target is the control that has
+// the focus there.
+CWnd* TargetOf(GdkEvent* event) {
   GtkWidget* widget = gtk_get_event_widget(event);
-  CWnd* target = widget ? WindowOfWidget(widget) : nullptr;
+  if (widget && IsKeyEvent(event) && GTK_IS_WINDOW(widget)) {
+    if (GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(widget))) widget = focus;
+  }
+  return widget ? WindowOfWidget(widget) : nullptr;
+}
+
+bool IsInputEvent(const GdkEvent* event) {
+  switch (event->type) {
+    case GDK_KEY_PRESS:
+    case GDK_KEY_RELEASE:
+    case GDK_BUTTON_PRESS:
+    case GDK_2BUTTON_PRESS:
+    case GDK_3BUTTON_PRESS:
+    case GDK_BUTTON_RELEASE:
+    case GDK_MOTION_NOTIFY:
+    case GDK_SCROLL:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool g_inputHeld = false;
+std::vector<GdkEvent*> g_heldInput;
+
+void HandleEvent(GdkEvent* event);
+
+gboolean ReplayHeldInput(gpointer) {
+  if (g_inputHeld || g_heldInput.empty()) return G_SOURCE_REMOVE;
+  GdkEvent* event = g_heldInput.front();
+  g_heldInput.erase(g_heldInput.begin());
+  HandleEvent(event);
+  gdk_event_free(event);
+  return g_heldInput.empty() ? G_SOURCE_REMOVE : G_SOURCE_CONTINUE;
+}
+
+// Offers an input event to PreTranslateMessage of the target window and its ancestors; what
+// none of them takes goes on to GTK, and so a key to the focused widget, a web view included.
+void HandleEvent(GdkEvent* event) {
+  CWnd* target = TargetOf(event);
   MSG msg;
+  if (IsKeyEvent(event)) g_keyState = {true, event->key.state};
   if (target) {
     // Translation has a side effect on double-click tracking; the widget handlers redo it.
     PendingDoubleClick saved = g_lastPress;
     bool translated = TranslateEvent(target, event, &msg);
     g_lastPress = saved;
     if (translated) {
-      for (CWnd* window = target; window; window = window->GetParent())
-        if (window->PreTranslateMessage(&msg)) return;
+      for (CWnd* window = target; window; window = window->GetParent()) {
+        if (window->PreTranslateMessage(&msg)) {
+          g_keyState = {};
+          return;
+        }
+      }
     }
   }
   gtk_main_do_event(event);
+  g_keyState = {};
+}
+
+// Input that comes while input is held, or while held input still waits, keeps its order.
+void EventHook(GdkEvent* event, gpointer) {
+  if (IsInputEvent(event) && (g_inputHeld || !g_heldInput.empty())) {
+    g_heldInput.push_back(gdk_event_copy(event));
+    if (!g_inputHeld && g_heldInput.size() == 1) g_idle_add(ReplayHeldInput, nullptr);
+    return;
+  }
+  HandleEvent(event);
 }
 
 gboolean OnControlDraw(GtkWidget* widget, cairo_t* cr, CWnd* window) {
@@ -196,8 +243,17 @@ bool OutsideShape(CWnd* window, GdkEvent* event) {
                       [&](const CRect& r) { return r.PtInRect(point); });
 }
 
-gboolean OnInputEvent(GtkWidget*, GdkEvent* event, CWnd* window) {
+gboolean OnInputEvent(GtkWidget* widget, GdkEvent* event, CWnd* window) {
   if (event->type == GDK_2BUTTON_PRESS || event->type == GDK_3BUTTON_PRESS) return TRUE;
+  // A top-level window passes keys on to its focused control; it hears them itself only when
+  // no control has the focus.
+  if (IsKeyEvent(event) && GTK_IS_WINDOW(widget)) {
+    if (gtk_window_get_focus(GTK_WINDOW(widget))) return FALSE;
+    MSG msg;
+    if (TranslateEvent(window, event, &msg))
+      window->SendMessage(msg.message, msg.wParam, msg.lParam);
+    return FALSE;
+  }
   // Presses outside a control's shape don't reach it.
   if (event->type == GDK_BUTTON_PRESS && OutsideShape(window, event)) return TRUE;
   if (window->native()->topLevel && NonClientEvent(window, event)) return TRUE;
@@ -235,6 +291,11 @@ std::set<CWnd*>& LiveWindows() {
   return windows;
 }
 
+void HoldInput(bool hold) {
+  g_inputHeld = hold;
+  if (!hold && !g_heldInput.empty()) g_idle_add(ReplayHeldInput, nullptr);
+}
+
 void InstallEventHook() {
   static bool installed = false;
   if (!installed) gdk_event_handler_set(EventHook, nullptr, nullptr);
@@ -256,23 +317,48 @@ void AttachInputSignals(GtkWidget* widget, CWnd* window) {
 
 namespace {
 
+// Handles are numbers that are never used again, so a handle of a window that is gone finds
+// nothing, even when a new window sits at the same address. Read on the interface thread only.
+std::map<uintptr_t, CWnd*>& WindowsByHandle() {
+  static std::map<uintptr_t, CWnd*> windows;
+  return windows;
+}
+
 struct PostedMessage {
-  CWnd* window;
-  MSG msg;
+  HWND window;
+  UINT message;
+  WPARAM wParam;
+  LPARAM lParam;
 };
 
 gboolean DeliverPosted(gpointer data) {
   std::unique_ptr<PostedMessage> posted(static_cast<PostedMessage*>(data));
-  if (LiveWindows().count(posted->window) && posted->window->IsWindow())
-    posted->window->SendMessage(posted->msg.message, posted->msg.wParam, posted->msg.lParam);
+  auto found = WindowsByHandle().find(reinterpret_cast<uintptr_t>(posted->window));
+  if (found != WindowsByHandle().end() && found->second->IsWindow())
+    found->second->SendMessage(posted->message, posted->wParam, posted->lParam);
   return G_SOURCE_REMOVE;
 }
 
 }  // namespace
 
+bool PostMessageTo(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (window == nullptr) return false;
+  // The default main context: g_idle_add is safe from any thread.
+  g_idle_add(DeliverPosted, new PostedMessage{window, message, wParam, lParam});
+  return true;
+}
+
 // ---- NativeWindow ----------------------------------------------------------------------
 
+NativeWindow::NativeWindow(CWnd* owner, GtkWidget* widget, GtkWidget* fixed, bool topLevel)
+    : owner(owner), widget(widget), fixed(fixed), topLevel(topLevel) {
+  static uintptr_t lastHandle = 0;
+  handle = ++lastHandle;
+  WindowsByHandle()[handle] = owner;
+}
+
 NativeWindow::~NativeWindow() {
+  WindowsByHandle().erase(handle);
   for (auto& timer : timers) g_source_remove(timer.second);
 }
 
@@ -414,8 +500,11 @@ LRESULT CWnd::SendMessage(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 bool CWnd::PostMessage(UINT message, WPARAM wParam, LPARAM lParam) {
-  g_idle_add(DeliverPosted, new PostedMessage{this, {this, message, wParam, lParam}});
-  return true;
+  return PostMessageTo(GetSafeHwnd(), message, wParam, lParam);
+}
+
+HWND CWnd::GetSafeHwnd() const {
+  return m_native ? reinterpret_cast<HWND>(m_native->handle) : nullptr;
 }
 
 CRect CWnd::GetClientRect() const {
@@ -487,6 +576,10 @@ void CWnd::ModifyStyle(UINT remove, UINT add) {
   m_style = (m_style & ~remove) | add;
   if (m_native && m_native->topLevel)
     gtk_window_set_decorated(GTK_WINDOW(m_native->widget), (m_style & WS_CAPTION) == WS_CAPTION);
+}
+
+void CWnd::ModifyStyleEx(UINT remove, UINT add) {
+  m_exStyle = (m_exStyle & ~remove) | add;
 }
 
 void CWnd::ShowWindow(int command) {
@@ -695,7 +788,9 @@ void CWnd::SetCursorForHit(int hit) {
 
 bool IsKeyDown(UINT virtualKey) {
   const guint state =
-      gdk_keymap_get_modifier_state(gdk_keymap_get_for_display(gdk_display_get_default()));
+      g_keyState.valid
+          ? g_keyState.modifiers
+          : gdk_keymap_get_modifier_state(gdk_keymap_get_for_display(gdk_display_get_default()));
   if (virtualKey == VK_SHIFT) return state & GDK_SHIFT_MASK;
   if (virtualKey == VK_CONTROL) return state & GDK_CONTROL_MASK;
   return false;

@@ -4,6 +4,7 @@
 #include <webkit2/webkit2.h>
 
 #include <algorithm>
+#include <vector>
 
 #include "base/text.h"
 #include "framework/gtk/native_gtk.h"
@@ -138,6 +139,19 @@ ScriptValue FromResult(JSCValue* result) {
   return value;
 }
 
+// True while a call into a page waits for its answer; page calls that arrive meanwhile wait
+// their turn instead of running inside the wait.
+bool g_waitingForPage = false;
+
+struct HeldCall {
+  CWebBrowser* browser;
+  std::string origin, json;
+};
+std::vector<HeldCall>& HeldCalls() {
+  static std::vector<HeldCall> calls;
+  return calls;
+}
+
 }  // namespace
 
 struct CWebBrowser::Impl {
@@ -184,15 +198,37 @@ struct CWebBrowser::Impl {
   // [origin, JSON of [name, tag, value, ...]] from the bridge world.
   static void OnScriptMessage(WebKitUserContentManager*, WebKitJavascriptResult* message,
                               Impl* self) {
-    IExternal* external = self->controller ? self->controller->m_external : nullptr;
     JSCValue* envelope = webkit_javascript_result_get_js_value(message);
-    if (external == nullptr || !jsc_value_is_array(envelope)) return;
-    const std::string origin = ElementText(envelope, 0);
-    if (!external->AcceptsOrigin(origin)) return;
-    const std::string json = ElementText(envelope, 1);
-    JSCValue* call = jsc_value_new_from_json(jsc_value_get_context(envelope), json.c_str());
+    if (!jsc_value_is_array(envelope)) return;
+    HeldCall call{self->owner, ElementText(envelope, 0), ElementText(envelope, 1)};
+    if (g_waitingForPage)
+      HeldCalls().push_back(std::move(call));
+    else
+      self->Deliver(call.origin, call.json);
+  }
+
+  void Deliver(const std::string& origin, const std::string& json) {
+    IExternal* external = controller ? controller->m_external : nullptr;
+    if (external == nullptr || !external->AcceptsOrigin(origin)) return;
+    // Parsed apart from the page, so that a held call outlives the message it came in.
+    static JSCContext* context = jsc_context_new();
+    JSCValue* call = jsc_value_new_from_json(context, json.c_str());
     if (call && jsc_value_is_array(call)) Dispatch(external, call);
     if (call) g_object_unref(call);
+  }
+
+  // Runs the page calls held during a wait, each as its own main loop turn.
+  static void DeliverHeldCalls() {
+    g_idle_add(
+        +[](gpointer) -> gboolean {
+          if (g_waitingForPage || HeldCalls().empty()) return G_SOURCE_REMOVE;
+          HeldCall call = HeldCalls().front();
+          HeldCalls().erase(HeldCalls().begin());
+          if (framework::LiveWindows().count(call.browser))
+            call.browser->m_impl->Deliver(call.origin, call.json);
+          return HeldCalls().empty() ? G_SOURCE_REMOVE : G_SOURCE_CONTINUE;
+        },
+        nullptr);
   }
 
   static void Dispatch(IExternal* external, JSCValue* call) {
@@ -303,25 +339,70 @@ void CWebBrowser::RunScript(const std::string& script) {
 void ClearBrowserCache() {
   WebKitWebsiteDataManager* data =
       webkit_web_context_get_website_data_manager(webkit_web_context_get_default());
-  bool done = false;
   webkit_website_data_manager_clear(
       data,
       static_cast<WebKitWebsiteDataTypes>(WEBKIT_WEBSITE_DATA_DISK_CACHE |
                                           WEBKIT_WEBSITE_DATA_MEMORY_CACHE),
       0, nullptr,
-      +[](GObject* source, GAsyncResult* result, gpointer flag) {
+      +[](GObject* source, GAsyncResult* result, gpointer) {
         webkit_website_data_manager_clear_finish(WEBKIT_WEBSITE_DATA_MANAGER(source), result,
                                                  nullptr);
-        *static_cast<bool*>(flag) = true;
       },
-      &done);
-  while (!done) g_main_context_iteration(nullptr, TRUE);
+      nullptr);
 }
 
 void CWebBrowser::ApplyController(CWebUIController* controller) {
   m_impl->controller = controller;
   if (m_impl->content) m_impl->InstallUserContent();
 }
+
+namespace {
+
+struct PageCall {
+  bool done = false, ok = false;
+  ScriptValue value;
+};
+
+void OnPageCallDone(GObject* view, GAsyncResult* asyncResult, gpointer data) {
+  // Shared with the caller, which may have given up waiting.
+  std::unique_ptr<std::shared_ptr<PageCall>> holder(static_cast<std::shared_ptr<PageCall>*>(data));
+  PageCall& call = **holder;
+  GError* error = nullptr;
+  JSCValue* value = webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(view),
+                                                                          asyncResult, &error);
+  call.ok = value != nullptr;
+  if (value) {
+    call.value = FromResult(value);
+    g_object_unref(value);
+  }
+  if (error) g_error_free(error);
+  call.done = true;
+}
+
+// Waits for the page's answer. Only the engine's replies run meanwhile: input and the page's
+// own calls are held and handled after the wait, so nothing of ours runs inside it.
+void WaitForAnswer(const PageCall& call) {
+  bool timedOut = false;
+  const guint timeout = g_timeout_add(
+      kCallTimeoutMs,
+      +[](gpointer flag) -> gboolean {
+        *static_cast<bool*>(flag) = true;
+        return G_SOURCE_REMOVE;
+      },
+      &timedOut);
+  const bool wasWaiting = g_waitingForPage;
+  g_waitingForPage = true;
+  framework::HoldInput(true);
+  while (!call.done && !timedOut) g_main_context_iteration(nullptr, TRUE);
+  g_waitingForPage = wasWaiting;
+  if (!wasWaiting) {
+    framework::HoldInput(false);
+    CWebBrowser::Impl::DeliverHeldCalls();
+  }
+  if (!timedOut) g_source_remove(timeout);
+}
+
+}  // namespace
 
 bool CWebBrowser::CallPageFunction(const std::u16string& name,
                                    const std::vector<std::u16string>& args, ScriptValue* result) {
@@ -335,42 +416,14 @@ bool CWebBrowser::CallPageFunction(const std::u16string& name,
   g_variant_dict_init(&arguments, nullptr);
   g_variant_dict_insert(&arguments, "name", "s", base::Utf16ToUtf8(name).c_str());
   g_variant_dict_insert(&arguments, "list", "s", list.c_str());
-
-  // Shared with the callback, which may come after the wait has given up on it.
-  struct Call {
-    bool done = false, ok = false;
-    ScriptValue value;
-  };
-  auto call = std::make_shared<Call>();
+  auto call = std::make_shared<PageCall>();
   webkit_web_view_call_async_javascript_function(
       m_impl->view, kCallFunction, -1, g_variant_dict_end(&arguments), nullptr, nullptr, nullptr,
-      +[](GObject* view, GAsyncResult* asyncResult, gpointer data) {
-        std::unique_ptr<std::shared_ptr<Call>> holder(static_cast<std::shared_ptr<Call>*>(data));
-        Call& call = **holder;
-        GError* error = nullptr;
-        JSCValue* value = webkit_web_view_call_async_javascript_function_finish(
-            WEBKIT_WEB_VIEW(view), asyncResult, &error);
-        call.ok = value != nullptr;
-        if (value) {
-          call.value = FromResult(value);
-          g_object_unref(value);
-        }
-        if (error) g_error_free(error);
-        call.done = true;
-      },
-      new std::shared_ptr<Call>(call));
-  // The page answers through the main loop; a page that never answers doesn't hang us.
-  bool timedOut = false;
-  const guint timeout = g_timeout_add(
-      kCallTimeoutMs,
-      +[](gpointer flag) -> gboolean {
-        *static_cast<bool*>(flag) = true;
-        return G_SOURCE_REMOVE;
-      },
-      &timedOut);
-  while (!call->done && !timedOut) g_main_context_iteration(nullptr, TRUE);
-  if (!timedOut) g_source_remove(timeout);
-  if (call->ok && result) *result = call->value;
+      OnPageCallDone, new std::shared_ptr<PageCall>(call));
+  // Nobody waits for an answer nobody reads: a page that never returns can't stop the window.
+  if (result == nullptr) return true;
+  WaitForAnswer(*call);
+  if (call->ok) *result = call->value;
   return call->done && call->ok;
 }
 

@@ -45,8 +45,9 @@ class CWebBrowser : public framework::CWnd {
 
   void SetEventHandler(IWebBrowserEvents* handler) { m_events = handler; }
 
-  // Calls the page's global function `name` with string arguments; false when there is no
-  // such function or it threw. Waits for the page.
+  // Calls the page's global function `name` with string arguments. With `result`, waits for
+  // the page (input and page calls are held meanwhile) and answers false when there is no such
+  // function, it threw or it didn't return in time; without, only starts the call.
   bool CallPageFunction(const std::u16string& name, const std::vector<std::u16string>& args,
                         ScriptValue* result);
 
