@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "framework/message_box.h"
 #include "framework/win32/native_win32.h"
 #include "framework/window.h"
 #include "toolkit/translucent_dialog.h"
@@ -475,6 +476,222 @@ TEST(Shell, PopupMenuChoiceArrivesAsCommand) {
 
   menu.TrackPopupMenu({100, 100}, nullptr);  // no owner: nothing shows, nothing is sent
   EXPECT_EQ(dialog.commands.size(), 1u);
+}
+
+// ---- styles, placement and icons --------------------------------------------------------
+
+TEST(Styles, EveryBitReachesTheWindow) {
+  CDialog dialog(102, nullptr);
+  ASSERT_TRUE(dialog.Create(102, nullptr));
+  RecordingWnd child;
+  ASSERT_TRUE(child.CreateChild(&dialog, {0, 0, 10, 10}, WS_CHILD, 5));
+  struct Case {
+    CWnd* window;
+    int index;
+    UINT remove, add;
+  } cases[] = {
+      {&dialog, GWL_STYLE, 0, WS_MINIMIZEBOX},
+      {&dialog, GWL_STYLE, WS_SYSMENU, WS_MAXIMIZEBOX},
+      {&dialog, GWL_EXSTYLE, 0, WS_EX_APPWINDOW},
+      {&dialog, GWL_EXSTYLE, WS_EX_APPWINDOW, WS_EX_TOOLWINDOW},
+      {&child, GWL_STYLE, 0, WS_TABSTOP},
+      {&child, GWL_EXSTYLE, 0, WS_EX_TRANSPARENT},
+  };
+  for (const Case& c : cases) {
+    if (c.index == GWL_STYLE)
+      c.window->ModifyStyle(c.remove, c.add);
+    else
+      c.window->ModifyStyleEx(c.remove, c.add);
+    const LONG_PTR real = GetWindowLongPtrW(WindowHandle(c.window), c.index);
+    const UINT kept = c.index == GWL_STYLE ? c.window->GetStyle() : c.window->GetExStyle();
+    EXPECT_EQ(real & c.add, static_cast<LONG_PTR>(c.add)) << c.index << " " << c.add;
+    EXPECT_EQ(real & c.remove, 0) << c.index << " " << c.remove;
+    EXPECT_EQ(kept & (c.add | c.remove), c.add);
+  }
+}
+
+TEST(Styles, FullScreenKeepsAFramelessPopup) {
+  CDialog dialog(129, nullptr);
+  ASSERT_TRUE(dialog.Create(129, nullptr));
+  dialog.SetFullScreenState(true);
+  const LONG_PTR style = GetWindowLongPtrW(WindowHandle(&dialog), GWL_STYLE);
+  EXPECT_TRUE(style & WS_POPUP);
+  EXPECT_FALSE(style & (WS_CAPTION | WS_THICKFRAME));
+  EXPECT_EQ(dialog.GetClientRect().Width(), dialog.GetWindowRect().Width());
+}
+
+bool SameRect(const CRect& a, const CRect& b) {
+  return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+TEST(Placement, NormalRectangleSurvivesMinimisedAndMaximised) {
+  CDialog dialog(107, nullptr);
+  ASSERT_TRUE(dialog.Create(107, nullptr));
+  dialog.ModifyStyle(0, WS_MINIMIZEBOX | WS_MAXIMIZEBOX);
+  const CRect normal{100, 80, 420, 330};
+  struct Case {
+    UINT showCmd;
+    bool iconic, zoomed;
+  } cases[] = {
+      {SW_SHOWNORMAL, false, false}, {SW_SHOWMINIMIZED, true, false}, {SW_SHOWNORMAL, false, false},
+      {SW_MAXIMIZE, false, true},    {SW_SHOWMINIMIZED, true, false}, {SW_SHOWNORMAL, false, false},
+  };
+  for (const Case& c : cases) {
+    dialog.SetWindowPlacement({c.showCmd, normal});
+    EXPECT_EQ(dialog.IsIconic(), c.iconic) << c.showCmd;
+    EXPECT_EQ(::IsZoomed(WindowHandle(&dialog)) != FALSE, c.zoomed) << c.showCmd;
+    EXPECT_TRUE(dialog.IsWindowVisible());
+    WINDOWPLACEMENT placement;
+    ASSERT_TRUE(dialog.GetWindowPlacement(&placement));
+    EXPECT_EQ(placement.showCmd, c.showCmd);
+    EXPECT_TRUE(SameRect(placement.rcNormalPosition, normal)) << c.showCmd;
+    if (!c.iconic && !c.zoomed) EXPECT_TRUE(SameRect(dialog.GetWindowRect(), normal));
+  }
+  CWnd never;
+  WINDOWPLACEMENT untouched;
+  EXPECT_FALSE(never.GetWindowPlacement(&untouched));
+}
+
+TEST(Icons, TopLevelDialogsCarryTheExecutablesIcon) {
+  for (int id : {102, 107, 129}) {
+    CDialog dialog(id, nullptr);
+    ASSERT_TRUE(dialog.Create(id, nullptr));
+    HWND hwnd = WindowHandle(&dialog);
+    for (WPARAM which : {ICON_BIG, ICON_SMALL})
+      EXPECT_NE(::SendMessageW(hwnd, WM_GETICON, which, 0), 0) << id << " " << which;
+  }
+}
+
+// ---- message boxes, activation and posting from workers ---------------------------------
+
+// Answers the message box of `thread` once it is up and notes its owner.
+HWND AnswerMessageBox(DWORD thread) {
+  for (int tries = 0; tries < 250; ++tries) {
+    HWND box = nullptr;
+    EnumThreadWindows(
+        thread,
+        [](HWND hwnd, LPARAM found) {
+          wchar_t name[16] = {}, caption[32] = {};
+          GetClassNameW(hwnd, name, 16);
+          GetWindowTextW(hwnd, caption, 32);
+          if (wcscmp(name, L"#32770") != 0 || wcscmp(caption, L"Owned question") != 0) return TRUE;
+          *reinterpret_cast<HWND*>(found) = hwnd;
+          return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&box));
+    if (box) {
+      HWND owner = GetWindow(box, GW_OWNER);
+      ::PostMessageW(box, WM_COMMAND, IDCANCEL, 0);
+      return owner;
+    }
+    Sleep(20);
+  }
+  return reinterpret_cast<HWND>(-1);
+}
+
+TEST(MessageBox, OwnedByTheTopLevelWindowOfItsOwner) {
+  CDialog dialog(107, nullptr);
+  ASSERT_TRUE(dialog.Create(107, nullptr));
+  dialog.ShowWindow(SW_SHOW);
+  RecordingWnd child;
+  ASSERT_TRUE(child.CreateChild(&dialog, {0, 0, 10, 10}, WS_CHILD | WS_VISIBLE, 5));
+  struct Case {
+    CWnd* owner;
+    HWND expected;
+  } cases[] = {
+      {&dialog, WindowHandle(&dialog)}, {&child, WindowHandle(&dialog)}, {nullptr, nullptr}};
+  for (const Case& c : cases) {
+    HWND owner = reinterpret_cast<HWND>(-1);
+    std::thread answer([&, thread = GetCurrentThreadId()] { owner = AnswerMessageBox(thread); });
+    const int result = ShowMessageBox(c.owner, u"Close?", u"Owned question", MB_OKCANCEL);
+    answer.join();
+    EXPECT_EQ(result, IDCANCEL);
+    EXPECT_EQ(owner, c.expected);
+  }
+}
+
+// Handles WM_ACTIVATE itself and calls the base, as the game window does.
+class ActivatedDialog : public CDialog {
+ public:
+  ActivatedDialog() : CDialog(107, nullptr) {}
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+    if (message == WM_ACTIVATE) states.push_back(LOWORD(wParam));
+    return CDialog::WindowProc(message, wParam, lParam);
+  }
+  std::vector<UINT> states;
+};
+
+TEST(Activation, FocusComesBackToTheControlThatHadIt) {
+  ActivatedDialog dialog;
+  ASSERT_TRUE(dialog.Create(107, nullptr));
+  dialog.ShowWindow(SW_SHOW);
+  RecordingWnd first, second;
+  ASSERT_TRUE(first.CreateChild(&dialog, {0, 0, 10, 10}, WS_CHILD | WS_VISIBLE | WS_TABSTOP, 5));
+  ASSERT_TRUE(second.CreateChild(&dialog, {20, 0, 30, 10}, WS_CHILD | WS_VISIBLE | WS_TABSTOP, 6));
+  HWND hwnd = WindowHandle(&dialog);
+  ::SetActiveWindow(hwnd);
+  second.SetFocus();
+  ASSERT_TRUE(second.HasFocus());
+
+  CDialog other(107, nullptr);
+  ASSERT_TRUE(other.Create(107, nullptr));
+  other.ShowWindow(SW_SHOW);
+  ::SetActiveWindow(WindowHandle(&other));
+  ASSERT_EQ(::GetActiveWindow(), WindowHandle(&other));
+  EXPECT_FALSE(second.HasFocus());
+  ::SetActiveWindow(hwnd);
+  ASSERT_EQ(::GetActiveWindow(), hwnd);
+  EXPECT_TRUE(second.HasFocus());
+  ASSERT_GE(dialog.states.size(), 2u);
+  EXPECT_EQ(dialog.states[dialog.states.size() - 2], static_cast<UINT>(WA_INACTIVE));
+  EXPECT_NE(dialog.states.back(), static_cast<UINT>(WA_INACTIVE));
+}
+
+// Counts the pings it receives; a ping reaching an object already gone is a stray.
+class PingTarget : public CWnd {
+ public:
+  static constexpr uint32_t kAlive = 0x600DF00D;
+  ~PingTarget() override {
+    DestroyWindow();
+    m_magic = 0;
+  }
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+    if (message == kPing) (m_magic == kAlive ? delivered : strays)++;
+    return CWnd::WindowProc(message, wParam, lParam);
+  }
+  static inline int delivered = 0;
+  static inline int strays = 0;
+
+ private:
+  uint32_t m_magic = kAlive;
+};
+
+TEST(Messages, WorkerPostingWhileTheWindowGoesRunsClean) {
+  auto* dialog = new CDialog(107, nullptr);
+  ASSERT_TRUE(dialog->Create(107, nullptr));
+  auto* target = new PingTarget;
+  ASSERT_TRUE(target->CreateChild(dialog, {0, 0, 10, 10}, WS_CHILD, 5));
+  std::atomic<bool> stop{false};
+  std::atomic<int> accepted{0}, refused{0};
+  std::atomic<CWnd*> window{target};
+  std::thread poster([&] {
+    while (!stop) {
+      if (CWnd* w = window.load()) (w->PostMessage(kPing) ? accepted : refused)++;
+      std::this_thread::yield();
+    }
+  });
+  ASSERT_TRUE(PumpUntil([&] { return PingTarget::delivered > 50; }));
+  dialog->DestroyWindow();  // the dialog and its child go while the worker posts
+  EXPECT_FALSE(target->IsWindow());
+  ASSERT_TRUE(PumpUntil([&] { return refused > 50; }));
+  window = nullptr;
+  delete target;
+  delete dialog;
+  stop = true;
+  poster.join();
+  PumpUntil([] { return false; }, 200);  // whatever is still queued
+  EXPECT_EQ(PingTarget::strays, 0);
+  EXPECT_GT(accepted, 50);
 }
 
 // ---- the paint context ------------------------------------------------------------------

@@ -54,7 +54,7 @@ int RunApplication(int, char**) {
   if (app->InitInstance()) {
     ::MSG message;
     while (GetMessageW(&message, nullptr, 0, 0) > 0) {
-      if (PreTranslateInput(message)) continue;
+      if (TranslateInput(&message)) continue;
       TranslateMessage(&message);
       DispatchMessageW(&message);
     }

@@ -146,6 +146,7 @@ bool CDialog::CreateFromTemplate() {
     DestroyWindow();
     return false;
   }
+  SetAppIcon();  // every window of the client is a dialog: each gets the executable's icon
   return true;
 }
 
@@ -164,7 +165,7 @@ intptr_t CDialog::DoModal() {
       if (got == 0) PostQuitMessage(static_cast<int>(message.wParam));  // for the outer loop
       break;
     }
-    if (PreTranslateInput(message)) continue;
+    if (TranslateInput(&message)) continue;
     TranslateMessage(&message);
     DispatchMessageW(&message);
   }

@@ -1,11 +1,15 @@
 #include "framework/message_box.h"
 
+#include "framework/win32/native_win32.h"
+
 namespace framework {
 
-// Owned boxes arrive with the window classes; until then every box is shown without owner.
-int ShowMessageBox(CWnd* /*owner*/, const std::u16string& text, const std::u16string& caption,
+// Owned by the owner's top-level window, so that the box stays above it and disables it.
+int ShowMessageBox(CWnd* owner, const std::u16string& text, const std::u16string& caption,
                    UINT type) {
-  return MessageBoxW(nullptr, reinterpret_cast<const wchar_t*>(text.c_str()),
+  HWND window = WindowHandle(owner);
+  if (window) window = GetAncestor(window, GA_ROOT);
+  return MessageBoxW(window, reinterpret_cast<const wchar_t*>(text.c_str()),
                      reinterpret_cast<const wchar_t*>(caption.c_str()), type);
 }
 

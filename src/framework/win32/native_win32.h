@@ -3,6 +3,8 @@
 
 #include <windows.h>
 
+#include <ole2.h>
+
 #include "framework/dc.h"
 #include "framework/window.h"
 
@@ -43,6 +45,12 @@ CWnd* WindowOfHandle(HWND hwnd);
 // Offers an input message to PreTranslateMessage of its window and the windows around it;
 // true when one of them swallowed it.
 bool PreTranslateInput(const ::MSG& message);
+// Every loop's filter ahead of dispatch: PreTranslateInput, then the keys go to the active
+// object of the embedded control that holds the focus; true when one of them took the message.
+bool TranslateInput(::MSG* message);
+// The in-place active object of the control hosted in `host`, offered the keys for the focus
+// inside it; held with a reference until replaced, cleared by null or the host's end.
+void SetActiveObject(HWND host, IOleInPlaceActiveObject* object);
 // Shows `text` as the tooltip of `window`; empty text removes it.
 void SetNativeTooltip(NativeWindow* window, const std::u16string& text);
 

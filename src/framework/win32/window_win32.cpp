@@ -3,6 +3,10 @@
 // WM_CTLCOLORDLG); CWnd::DefWindowProc ends in the procedure the window had from the system.
 #include <windows.h>
 
+#include <map>
+#include <mutex>
+#include <unordered_map>
+
 #include "framework/win32/native_win32.h"
 #include "framework/window.h"
 
@@ -18,6 +22,53 @@ const wchar_t* Wide(const std::u16string& text) {
 // The system's cursors and icons are numbers in the shape of a name.
 const wchar_t* SystemResource(const char* id) {
   return reinterpret_cast<const wchar_t*>(id);
+}
+
+// The handle of each window object, for posting from any thread: a worker never reads a
+// window record that the interface thread may free meanwhile.
+std::mutex& HandlesLock() {
+  static std::mutex lock;
+  return lock;
+}
+std::unordered_map<const CWnd*, HWND>& Handles() {
+  static std::unordered_map<const CWnd*, HWND> handles;
+  return handles;
+}
+
+void PublishHandle(const CWnd* window, HWND hwnd) {
+  std::lock_guard<std::mutex> hold(HandlesLock());
+  Handles()[window] = hwnd;
+}
+
+void WithdrawHandle(const CWnd* window) {
+  std::lock_guard<std::mutex> hold(HandlesLock());
+  Handles().erase(window);
+}
+
+// The in-place active objects of embedded controls, by the window that hosts each one; one
+// reference each. Interface thread only.
+std::map<HWND, IOleInPlaceActiveObject*>& ActiveObjects() {
+  static std::map<HWND, IOleInPlaceActiveObject*> objects;
+  return objects;
+}
+
+// Styles set with SetWindowLong take effect on the frame only after SWP_FRAMECHANGED.
+void ApplyStyle(HWND hwnd, int index, UINT remove, UINT add) {
+  if (hwnd == nullptr) return;
+  const LONG_PTR old = GetWindowLongPtrW(hwnd, index);
+  const LONG_PTR now = (old & ~static_cast<LONG_PTR>(remove)) | add;
+  if (now == old) return;
+  SetWindowLongPtrW(hwnd, index, now);
+  ::SetWindowPos(hwnd, nullptr, 0, 0, 0, 0,
+                 SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+// The system gives a top-level window's normal rectangle in work-area coordinates.
+POINT WorkspaceOffset(HWND hwnd) {
+  if (GetWindowLongPtrW(hwnd, GWL_EXSTYLE) & WS_EX_TOOLWINDOW) return {0, 0};
+  MONITORINFO monitor = {sizeof(monitor)};
+  if (!GetMonitorInfoW(MonitorFromWindow(hwnd, MONITOR_DEFAULTTONEAREST), &monitor)) return {0, 0};
+  return {monitor.rcWork.left - monitor.rcMonitor.left, monitor.rcWork.top - monitor.rcMonitor.top};
 }
 
 bool IsInputMessage(UINT message) {
@@ -71,6 +122,7 @@ LRESULT SystemBackgroundBrush(NativeWindow* native) {
 }
 
 void Detach(NativeWindow* native) {
+  SetActiveObject(native->hwnd, nullptr);
   SetWindowLongPtrW(native->hwnd, GWLP_USERDATA, 0);
   SetWindowLongPtrW(native->hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(native->systemProc));
   if (native->owner && native->owner->native() == native) {
@@ -117,6 +169,7 @@ LRESULT CALLBACK RoutedWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM
     if (native) {
       native->hwnd = hwnd;
       SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(native));
+      PublishHandle(native->owner, hwnd);
     }
   }
   NativeWindow* native = NativeWindow::Of(hwnd);
@@ -167,6 +220,42 @@ bool PreTranslateInput(const ::MSG& message) {
   return false;
 }
 
+void SetActiveObject(HWND host, IOleInPlaceActiveObject* object) {
+  auto& objects = ActiveObjects();
+  auto found = objects.find(host);
+  IOleInPlaceActiveObject* previous = found == objects.end() ? nullptr : found->second;
+  if (previous == object) return;
+  if (object) {
+    object->AddRef();
+    objects[host] = object;
+  } else {
+    objects.erase(host);
+  }
+  if (previous) previous->Release();
+}
+
+// As an MFC dialog with an ActiveX control does: the control that holds the focus gets the
+// keys before the system turns them into characters.
+bool TranslateForActiveObject(::MSG* message) {
+  if (message->message < WM_KEYFIRST || message->message > WM_KEYLAST) return false;
+  auto& objects = ActiveObjects();
+  if (objects.empty()) return false;
+  for (HWND hwnd = message->hwnd; hwnd; hwnd = ::GetParent(hwnd)) {
+    auto found = objects.find(hwnd);
+    if (found == objects.end()) continue;
+    IOleInPlaceActiveObject* object = found->second;
+    object->AddRef();  // the call may let the control go
+    const bool consumed = object->TranslateAccelerator(message) == S_OK;
+    object->Release();
+    return consumed;
+  }
+  return false;
+}
+
+bool TranslateInput(::MSG* message) {
+  return PreTranslateInput(*message) || TranslateForActiveObject(message);
+}
+
 // ---- NativeWindow ----------------------------------------------------------------------
 
 NativeWindow::~NativeWindow() {
@@ -184,6 +273,7 @@ NativeWindow* NativeWindow::Attach(CWnd* window, HWND hwnd, WNDPROC systemProc) 
   auto* native = window->m_native;
   native->hwnd = hwnd;
   native->systemProc = systemProc;
+  PublishHandle(window, hwnd);
   SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(native));
   SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(RoutedWindowProc));
   return native;
@@ -233,6 +323,7 @@ bool CWnd::CreateChild(CWnd* parent, const CRect& rect, UINT style, int controlI
 void CWnd::DestroyWindow() {
   NativeWindow* native = DetachFromTree();
   if (native == nullptr) return;
+  WithdrawHandle(this);
   if (native->owner == nullptr) return;  // the system is destroying the handle already
   native->owner = nullptr;
   if (native->hwnd && ::IsWindow(native->hwnd))
@@ -269,8 +360,11 @@ LRESULT CWnd::SendMessage(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 bool CWnd::PostMessage(UINT message, WPARAM wParam, LPARAM lParam) {
-  HWND hwnd = WindowHandle(this);
-  return hwnd && ::PostMessageW(hwnd, message, wParam, lParam);
+  // Held while posting, so that nothing reaches a handle after its window has let go of it;
+  // a message already queued for a destroyed window is dropped by the system.
+  std::lock_guard<std::mutex> hold(HandlesLock());
+  auto found = Handles().find(this);
+  return found != Handles().end() && ::PostMessageW(found->second, message, wParam, lParam);
 }
 
 CRect CWnd::GetClientRect() const {
@@ -298,14 +392,12 @@ void CWnd::SetWindowPos(int x, int y, int cx, int cy, UINT flags) {
 
 void CWnd::ModifyStyle(UINT remove, UINT add) {
   m_style = (m_style & ~remove) | add;
-  HWND hwnd = WindowHandle(this);
-  if (hwnd == nullptr || !m_native->topLevel) return;
-  LONG_PTR style = GetWindowLongPtrW(hwnd, GWL_STYLE);
-  style = (style & ~static_cast<LONG_PTR>(WS_CAPTION)) | (m_style & WS_CAPTION);
-  style = (style & ~static_cast<LONG_PTR>(WS_POPUP)) | (m_style & WS_POPUP);
-  SetWindowLongPtrW(hwnd, GWL_STYLE, style);
-  ::SetWindowPos(hwnd, nullptr, 0, 0, 0, 0,
-                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+  ApplyStyle(WindowHandle(this), GWL_STYLE, remove, add);
+}
+
+void CWnd::ModifyStyleEx(UINT remove, UINT add) {
+  m_exStyle = (m_exStyle & ~remove) | add;
+  ApplyStyle(WindowHandle(this), GWL_EXSTYLE, remove, add);
 }
 
 void CWnd::ShowWindow(int command) {
@@ -322,8 +414,10 @@ bool CWnd::IsWindowVisible() const {
   return hwnd && (GetWindowLongPtrW(hwnd, GWL_STYLE) & WS_VISIBLE);
 }
 
+// Through the system's EnableWindow alone: it sends WM_ENABLE and moves the focus only when
+// the style still shows the old state.
 void CWnd::EnableWindow(bool enable) {
-  ModifyStyle(enable ? WS_DISABLED : 0, enable ? 0 : WS_DISABLED);
+  m_style = enable ? m_style & ~WS_DISABLED : m_style | WS_DISABLED;
   if (HWND hwnd = WindowHandle(this)) ::EnableWindow(hwnd, enable);
   Invalidate();
 }
@@ -426,6 +520,58 @@ void CWnd::FlashWindow(bool on) {
   FLASHWINFO flash = {sizeof(flash), m_native->hwnd,
                       on ? static_cast<DWORD>(FLASHW_ALL | FLASHW_TIMERNOFG) : FLASHW_STOP, 0, 0};
   FlashWindowEx(&flash);
+}
+
+bool CWnd::GetWindowPlacement(WINDOWPLACEMENT* placement) const {
+  HWND hwnd = WindowHandle(this);
+  ::WINDOWPLACEMENT system = {sizeof(system)};
+  if (hwnd == nullptr || placement == nullptr || !::GetWindowPlacement(hwnd, &system)) return false;
+  const POINT offset = WorkspaceOffset(hwnd);
+  const RECT& r = system.rcNormalPosition;
+  placement->showCmd = system.showCmd;
+  placement->rcNormalPosition = {r.left + offset.x, r.top + offset.y, r.right + offset.x,
+                                 r.bottom + offset.y};
+  return true;
+}
+
+void CWnd::SetWindowPlacement(const WINDOWPLACEMENT& placement) {
+  HWND hwnd = WindowHandle(this);
+  ::WINDOWPLACEMENT system = {sizeof(system)};
+  if (hwnd == nullptr || !::GetWindowPlacement(hwnd, &system)) return;
+  const POINT offset = WorkspaceOffset(hwnd);
+  const CRect& r = placement.rcNormalPosition;
+  system.flags = 0;
+  system.showCmd = placement.showCmd;
+  system.rcNormalPosition = {r.left - offset.x, r.top - offset.y, r.right - offset.x,
+                             r.bottom - offset.y};
+  ::SetWindowPlacement(hwnd, &system);
+  // A window minimised from maximised comes back maximised; normal means normal here.
+  if (placement.showCmd == SW_SHOWNORMAL && ::IsZoomed(hwnd)) ::SetWindowPlacement(hwnd, &system);
+  m_style = placement.showCmd == SW_HIDE ? m_style & ~WS_VISIBLE : m_style | WS_VISIBLE;
+}
+
+// The caller sets the rectangle; the window only has to stay a frameless popup meanwhile.
+void CWnd::SetFullScreenState(bool on) {
+  if (!on || !m_native || !m_native->topLevel) return;
+  ModifyStyle(WS_CAPTION | WS_THICKFRAME, WS_POPUP);
+  ModifyStyleEx(WS_EX_DLGMODALFRAME | WS_EX_WINDOWEDGE | WS_EX_CLIENTEDGE | WS_EX_STATICEDGE, 0);
+}
+
+void CWnd::SetAppIcon() {
+  HWND hwnd = WindowHandle(this);
+  if (hwnd == nullptr || !m_native->topLevel) return;
+  HINSTANCE module = GetModuleHandleW(nullptr);
+  // Shared icons at the system's own sizes: the system frees them.
+  const struct {
+    WPARAM which;
+    int width, height;
+  } sizes[] = {{ICON_BIG, GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON)},
+               {ICON_SMALL, GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON)}};
+  for (const auto& size : sizes) {
+    HANDLE icon = LoadImageW(module, MAKEINTRESOURCEW(128), IMAGE_ICON, size.width, size.height,
+                             LR_DEFAULTCOLOR | LR_SHARED);
+    if (icon) ::SendMessageW(hwnd, WM_SETICON, size.which, reinterpret_cast<LPARAM>(icon));
+  }
 }
 
 void CWnd::SetCursorForHit(int hit) {

@@ -31,6 +31,9 @@ class BrowserControl {
   HRESULT Create(HWND window);
   // The control follows its window's client area.
   void Resize(int width, int height);
+  // Closes the control and takes its site away; it calls none of its host's objects after.
+  void Close();
+  // Closes the control if still open and lets it go.
   void Destroy();
 
   IUnknown* Unknown() const { return m_control; }
@@ -42,6 +45,7 @@ class BrowserControl {
   Site* m_site = nullptr;
   IUnknown* m_control = nullptr;
   IDispatch* m_dispatch = nullptr;
+  bool m_closed = false;
 };
 
 }  // namespace toolkit

@@ -4,6 +4,8 @@
 
 #include <exdisp.h>
 
+#include "framework/win32/native_win32.h"
+
 namespace toolkit {
 
 class BrowserControl::Site : public IOleClientSite,
@@ -11,6 +13,7 @@ class BrowserControl::Site : public IOleClientSite,
                              public IOleInPlaceFrame {
  public:
   explicit Site(HWND window) : m_window(window) {}
+  ~Site() { SetActiveObject(nullptr, nullptr); }
 
   STDMETHODIMP QueryInterface(REFIID iid, void** out) override {
     if (out == nullptr) return E_POINTER;
@@ -78,7 +81,14 @@ class BrowserControl::Site : public IOleClientSite,
   STDMETHODIMP GetBorder(LPRECT) override { return INPLACE_E_NOTOOLSPACE; }
   STDMETHODIMP RequestBorderSpace(LPCBORDERWIDTHS) override { return INPLACE_E_NOTOOLSPACE; }
   STDMETHODIMP SetBorderSpace(LPCBORDERWIDTHS) override { return S_OK; }
-  STDMETHODIMP SetActiveObject(IOleInPlaceActiveObject*, LPCOLESTR) override { return S_OK; }
+  // The modal loops offer this object the keys while the focus is inside the control.
+  STDMETHODIMP SetActiveObject(IOleInPlaceActiveObject* object, LPCOLESTR) override {
+    if (object) object->AddRef();
+    if (m_active) m_active->Release();
+    m_active = object;
+    framework::SetActiveObject(m_window, object);
+    return S_OK;
+  }
   STDMETHODIMP InsertMenus(HMENU, LPOLEMENUGROUPWIDTHS) override { return E_NOTIMPL; }
   STDMETHODIMP SetMenu(HMENU, HOLEMENU, HWND) override { return S_OK; }
   STDMETHODIMP RemoveMenus(HMENU) override { return E_NOTIMPL; }
@@ -95,6 +105,7 @@ class BrowserControl::Site : public IOleClientSite,
 
   LONG m_refCount = 1;
   HWND m_window;
+  IOleInPlaceActiveObject* m_active = nullptr;
 };
 
 BrowserControl::BrowserControl() = default;
@@ -119,6 +130,7 @@ HRESULT BrowserControl::Create(HWND window) {
   if (SUCCEEDED(hr))
     hr = object->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(&m_dispatch));
   m_control = object;
+  m_closed = false;
   if (FAILED(hr)) Destroy();
   return hr;
 }
@@ -133,19 +145,26 @@ void BrowserControl::Resize(int width, int height) {
   inPlace->Release();
 }
 
+void BrowserControl::Close() {
+  if (m_control == nullptr || m_closed) return;
+  m_closed = true;
+  IOleObject* object = nullptr;
+  if (SUCCEEDED(m_control->QueryInterface(IID_IOleObject, reinterpret_cast<void**>(&object)))) {
+    object->Close(OLECLOSE_NOSAVE);
+    object->SetClientSite(nullptr);
+    object->Release();
+  }
+}
+
 void BrowserControl::Destroy() {
+  Close();
   if (m_dispatch) m_dispatch->Release();
   m_dispatch = nullptr;
-  if (m_control) {
-    IOleObject* object = nullptr;
-    if (SUCCEEDED(m_control->QueryInterface(IID_IOleObject, reinterpret_cast<void**>(&object)))) {
-      object->Close(OLECLOSE_NOSAVE);
-      object->SetClientSite(nullptr);
-      object->Release();
-    }
-    m_control->Release();
-    m_control = nullptr;
-  }
+  if (m_control) m_control->Release();
+  m_control = nullptr;
+  m_closed = false;
+  // A control that never handed its active object back must not be offered keys any more.
+  if (m_site) m_site->SetActiveObject(nullptr, nullptr);
   if (m_site) m_site->Release();
   m_site = nullptr;
 }

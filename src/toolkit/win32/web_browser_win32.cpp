@@ -80,8 +80,15 @@ CWebBrowserEx::CWebBrowserEx() {
   m_uiController.m_owner = this;
 }
 
+// The control goes before the objects it calls: closed and without its site first, then the
+// event sink is unadvised, and only then do the sink and host object members go.
 CWebBrowserEx::~CWebBrowserEx() {
+  if (m_document) m_document->Release();
+  m_document = nullptr;
+  m_impl->control.Close();
   m_uiController.ConnectTo(nullptr);
+  m_impl->control.Destroy();
+  DestroyWindow();
 }
 
 bool CWebBrowserEx::AttachUIController(bool showScrollBars) {
