@@ -18,6 +18,10 @@ RESTORED = ((SCREEN[0] - MIN_W) // 2, (SCREEN[1] - MIN_H) // 2, MIN_W, MIN_H)
 TITLE = "演示游戏"
 CACHE_TOOL = os.environ.get("CACHE_TOOL",
                             os.path.join(WINDOWS_BUILD, "tests", "wine", "cache_tool.exe"))
+WINDOW_PROBE = os.environ.get("WINDOW_PROBE",
+                              os.path.join(WINDOWS_BUILD, "tests", "wine", "window_probe.exe"))
+WS_MINIMIZEBOX, WS_POPUP = 0x00020000, 0x80000000
+VK_F8 = 0x77
 
 
 @pytest.fixture(scope="module", autouse=True)
@@ -169,6 +173,46 @@ def test_close_button_asks_with_cancel_preselected(game, display):
     assert harness.eventually(lambda: message_box() is not None)
     subprocess.run(["xdotool", "key", "Tab", "Return"])  # OK
     assert game.wait(timeout=20) == 0
+
+
+def probe(*command):
+    return subprocess.run([RUN_WINE, WINDOW_PROBE, TITLE, *command], capture_output=True,
+                          text=True, timeout=120)
+
+
+def window_state():
+    """style, exstyle, iconic, and the window rectangle as the system gives it (x, y, w, h)."""
+    out = probe("info")
+    assert out.returncode == 0, "no game window"
+    style, exstyle, iconic, left, top, right, bottom = out.stdout.split()
+    return {"style": int(style, 16), "exstyle": int(exstyle, 16), "iconic": iconic == "1",
+            "rect": (int(left), int(top), int(right) - int(left), int(bottom) - int(top))}
+
+
+def on_screen(rect):
+    x, y, w, h = rect
+    return w > 0 and h > 0 and x >= 0 and y >= 0 and x + w <= SCREEN[0] and y + h <= SCREEN[1]
+
+
+def test_game_window_can_be_minimised(game):
+    # Its icon is checked in process (window_test): Wine answers WM_GETICON from another
+    # process with no icon even for a window that has one.
+    state = window_state()
+    assert state["style"] & WS_MINIMIZEBOX
+    assert state["style"] & WS_POPUP
+
+
+def test_minimised_window_comes_back_on_the_screen_through_full_screen(game, display):
+    steps = [("minimize",), ("key", str(VK_F8)), ("minimize",), ("restore",), ("key", str(VK_F8))]
+    for step in steps:
+        assert probe(*step).returncode == 0, step
+        if step == ("minimize",):
+            assert harness.eventually(lambda: window_state()["iconic"]), step
+            continue
+        assert harness.eventually(lambda: not window_state()["iconic"] and
+                                  on_screen(window_state()["rect"])), (step, window_state())
+    display.screenshot("wine-game-after-minimise-and-full-screen.png")
+    assert harness.eventually(lambda: game_geometry() is not None and on_screen(game_geometry()))
 
 
 def cache_entries():
