@@ -198,7 +198,9 @@ RECORD_OPEN = os.path.join(os.path.dirname(os.path.abspath(__file__)), "record-o
 class PageServer:
     """Serves tests/e2e/pages on 127.0.0.1 and records what pages POST to /report."""
 
-    def __init__(self, directory=PAGES):
+    def __init__(self, directory=PAGES, inject=None):
+        """`inject` is HTML put before </head> of every page served; then the demo's address
+        (127.0.0.1:8765) in those pages becomes this server's."""
         self.directory = directory
         self.reports = []
         self.calls = queue.Queue()
@@ -221,6 +223,11 @@ class PageServer:
                 if self.path.startswith("/slow/"):
                     time.sleep(3)
                     self.path = self.path[len("/slow"):]
+                page = os.path.join(directory, self.path.split("?")[0].lstrip("/"))
+                if inject is not None and page.endswith(".html") and os.path.isfile(page):
+                    html = open(page, encoding="utf-8").read().replace("</head>", inject + "</head>")
+                    html = html.replace("127.0.0.1:8765", "127.0.0.1:%d" % server.port)
+                    return self._send(html, "text/html")
                 return super().do_GET()
 
             def _send(self, body, kind):

@@ -127,6 +127,12 @@ gboolean OnDelete(GtkWidget*, GdkEvent*, CWnd* window) {
   return TRUE;
 }
 
+bool WindowManagerRuns(GtkWidget* widget) {
+  GdkScreen* screen = gtk_widget_get_screen(widget);
+  return GDK_IS_X11_SCREEN(screen) && gdk_x11_screen_supports_net_wm_hint(
+                                          screen, gdk_atom_intern_static_string("_NET_WM_STATE"));
+}
+
 gboolean OnConfigure(GtkWidget* widget, GdkEventConfigure* event, CWnd* window) {
   struct Last {
     int x = -1, y = -1, w = -1, h = -1;
@@ -141,6 +147,12 @@ gboolean OnConfigure(GtkWidget* widget, GdkEventConfigure* event, CWnd* window) 
   int x = event->x, y = event->y;
   if (GdkWindow* gdkWindow = gtk_widget_get_window(widget))
     gdk_window_get_origin(gdkWindow, &x, &y);
+  // Under a reparenting window manager only its own (synthetic) notices give the place on the
+  // screen; a real one is relative to a frame that may not be placed yet.
+  if (!event->send_event && last->x >= 0 && WindowManagerRuns(widget)) x = last->x, y = last->y;
+  if (!event->send_event && last->x < 0 && WindowManagerRuns(widget) && window->native() &&
+      !window->native()->frame.IsRectEmpty())
+    x = window->native()->frame.left, y = window->native()->frame.top;
   // Sizing is offered to WM_SIZING, which may enlarge the rectangle to its minimum.
   if (last->w >= 0 && (event->width != last->w || event->height != last->h)) {
     CRect proposed{x, y, x + event->width, y + event->height};
