@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include <unistd.h>
+
 #include "framework/file_system.h"
 #include "update/replacement.h"
 #include "update/update_rules.h"
@@ -20,11 +22,13 @@ int RunReplacementScript(const std::string& appDataDir, const std::string& downl
   // The script's path is one argument, never parsed by a shell.
   gchar* argv[] = {const_cast<gchar*>("/bin/sh"), const_cast<gchar*>(script.c_str()), nullptr};
   g_spawn_async(nullptr, argv, nullptr, G_SPAWN_DEFAULT, nullptr, nullptr, nullptr, nullptr);
-  // The process ends from the user-interface thread: exit() on this thread would tear down
-  // the windows while that thread still draws them. This thread waits for the end.
+  // The process ends from the user-interface thread, and at once, as ExitProcess ends it on
+  // Windows: exit() would destroy the application and its windows from inside their own
+  // modal loop. This thread waits for the end.
   g_idle_add(
       +[](gpointer) -> gboolean {
-        std::exit(0);
+        std::fflush(nullptr);
+        _exit(0);
         return G_SOURCE_REMOVE;
       },
       nullptr);
