@@ -108,12 +108,6 @@ void CStandardDialog::OnCancel() {
 LRESULT CStandardDialog::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_CTLCOLORDLG && lParam == CTLCOLOR_DLG)
     return reinterpret_cast<LRESULT>(&m_keyBrush);
-  // The overlay goes where its backdrop is, wherever else something put it.
-  if (message == WM_MOVE && m_pTranslucent && m_pTranslucent->IsWindow()) {
-    const CRect backdrop = m_pTranslucent->GetWindowRect();
-    if (LowWordSigned(lParam) != backdrop.left || HighWordSigned(lParam) != backdrop.top)
-      SetWindowPos(backdrop.left, backdrop.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
-  }
   return CDialog::WindowProc(message, wParam, lParam);
 }
 

@@ -317,3 +317,30 @@ def test_a_trickling_lookup_host_neither_delays_the_answer_nor_the_window(displa
         client.kill()
         server.close()
         host.close()
+
+
+def test_under_a_window_manager_f8_uses_its_full_screen_state(display, tmp_path):
+    manager = harness.WindowManager()
+    server = harness.PageServer()
+    client = harness.Client(demo_brand(tmp_path, server, firstUrl=server.url("keys.html")))
+    try:
+        server.report("external", timeout=30)
+        window = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid",
+                                 str(client.process.pid)], capture_output=True, text=True).stdout.split()[0]
+
+        def full_screen():
+            return "_NET_WM_STATE_FULLSCREEN" in subprocess.run(
+                ["xprop", "-id", window, "_NET_WM_STATE"], capture_output=True, text=True).stdout
+        # The brand's icon goes with the window, for the panels and the task switcher.
+        assert "Icon (48 x 48)" in subprocess.run(["xprop", "-id", window, "_NET_WM_ICON"],
+                                                  capture_output=True, text=True).stdout
+        harness.pointer(("move", 300, 300), ("click", "1"))
+        type_keys("F8")
+        assert harness.eventually(full_screen, 5)
+        type_keys("F8")
+        assert harness.eventually(lambda: not full_screen(), 5)
+        assert harness.eventually(lambda: visible_windows(client.process.pid) == [(0, 0, 1280, 800)], 5)
+    finally:
+        client.kill()
+        server.close()
+        manager.close()

@@ -127,10 +127,11 @@ gboolean OnDelete(GtkWidget*, GdkEvent*, CWnd* window) {
   return TRUE;
 }
 
-bool WindowManagerRuns(GtkWidget* widget) {
+// Whether a window manager runs that knows the hint (_NET_WM_STATE: any manager at all).
+bool WindowManagerSupports(GtkWidget* widget, const char* hint) {
   GdkScreen* screen = gtk_widget_get_screen(widget);
-  return GDK_IS_X11_SCREEN(screen) && gdk_x11_screen_supports_net_wm_hint(
-                                          screen, gdk_atom_intern_static_string("_NET_WM_STATE"));
+  return GDK_IS_X11_SCREEN(screen) &&
+         gdk_x11_screen_supports_net_wm_hint(screen, gdk_atom_intern_static_string(hint));
 }
 
 gboolean OnConfigure(GtkWidget* widget, GdkEventConfigure* event, CWnd* window) {
@@ -148,11 +149,11 @@ gboolean OnConfigure(GtkWidget* widget, GdkEventConfigure* event, CWnd* window) 
   if (GdkWindow* gdkWindow = gtk_widget_get_window(widget))
     gdk_window_get_origin(gdkWindow, &x, &y);
   // Under a reparenting window manager only its own (synthetic) notices give the place on the
-  // screen; a real one is relative to a frame that may not be placed yet.
-  if (!event->send_event && last->x >= 0 && WindowManagerRuns(widget)) x = last->x, y = last->y;
-  if (!event->send_event && last->x < 0 && WindowManagerRuns(widget) && window->native() &&
-      !window->native()->frame.IsRectEmpty())
-    x = window->native()->frame.left, y = window->native()->frame.top;
+  // screen; a real one is relative to a frame that may not be placed yet, so the window stays
+  // where it was last asked or reported to be.
+  const CRect& known = window->native() ? window->native()->frame : CRect{};
+  if (!event->send_event && !known.IsRectEmpty() && WindowManagerSupports(widget, "_NET_WM_STATE"))
+    x = known.left, y = known.top;
   // Sizing is offered to WM_SIZING, which may enlarge the rectangle to its minimum.
   if (last->w >= 0 && (event->width != last->w || event->height != last->h)) {
     CRect proposed{x, y, x + event->width, y + event->height};
@@ -260,14 +261,6 @@ GList* AppIconList() {
   return icons;
 }
 
-// Whether a window manager runs that can make a window full screen.
-bool WindowManagerFullScreen(GtkWidget* widget) {
-  GdkScreen* screen = gtk_widget_get_screen(widget);
-  return GDK_IS_X11_SCREEN(screen) &&
-         gdk_x11_screen_supports_net_wm_hint(
-             screen, gdk_atom_intern_static_string("_NET_WM_STATE_FULLSCREEN"));
-}
-
 }  // namespace
 
 void CWnd::SetAppIcon() {
@@ -295,7 +288,9 @@ void CWnd::SetWindowPlacement(const WINDOWPLACEMENT& placement) {
 }
 
 void CWnd::SetFullScreenState(bool on) {
-  if (!m_native || !m_native->topLevel || !WindowManagerFullScreen(m_native->widget)) return;
+  if (!m_native || !m_native->topLevel ||
+      !WindowManagerSupports(m_native->widget, "_NET_WM_STATE_FULLSCREEN"))
+    return;
   if (on)
     gtk_window_fullscreen(GTK_WINDOW(m_native->widget));
   else

@@ -563,13 +563,7 @@ void CWnd::SetWindowPos(int x, int y, int cx, int cy, UINT flags) {
       gtk_widget_set_size_request(m_native->Container(), cx, cy);
       gtk_window_resize(window, cx, cy);
     }
-    if (!(flags & SWP_NOMOVE)) {
-      gtk_window_move(window, x, y);
-      // GTK drops a move to where it believes the window already is; a window manager may
-      // have put it elsewhere on mapping, so the window system is asked directly as well.
-      GdkWindow* surface = gtk_widget_get_window(m_native->widget);
-      if (surface && gtk_widget_get_mapped(m_native->widget)) gdk_window_move(surface, x, y);
-    }
+    if (!(flags & SWP_NOMOVE)) gtk_window_move(window, x, y);
     return;
   }
   if (!(flags & SWP_NOSIZE)) gtk_widget_set_size_request(m_native->widget, cx, cy);
@@ -601,16 +595,8 @@ void CWnd::ShowWindow(int command) {
     // Shown again, a top-level window is active again, as on Windows: with or without a
     // window manager, the keyboard comes back to it.
     GtkWindow* top = m_native->topLevel ? GTK_WINDOW(m_native->widget) : nullptr;
-    const bool hidden = !gtk_widget_get_visible(m_native->widget);
-    // The place asked for goes with the window when it is mapped, so that a window manager
-    // puts it there rather than where it would choose.
-    if (top && hidden && !m_native->frame.IsRectEmpty()) {
-      gtk_window_move(top, m_native->frame.left, m_native->frame.top);
-      gtk_widget_realize(m_native->widget);
-      gdk_window_move(gtk_widget_get_window(m_native->widget), m_native->frame.left,
-                      m_native->frame.top);
-    }
-    if (top && hidden && gtk_widget_get_realized(m_native->widget))
+    if (top && !gtk_widget_get_visible(m_native->widget) &&
+        gtk_widget_get_realized(m_native->widget))
       gtk_window_present(top);
     else
       gtk_widget_show(m_native->widget);
