@@ -60,6 +60,10 @@ void LoopbackServer::Stall(int seconds) {
   WaitForSingleObject(m_stopping, seconds * 1000);
 }
 
+bool LoopbackServer::Pause(int milliseconds) {
+  return WaitForSingleObject(m_stopping, milliseconds) == WAIT_TIMEOUT;
+}
+
 void LoopbackServer::Send(SOCKET client, const std::string& bytes) {
   send(client, bytes.data(), static_cast<int>(bytes.size()), 0);
 }

@@ -28,6 +28,8 @@ class LoopbackServer {
   std::string Url(const std::string& path) const;
   // Blocks a stalling handler until the server shuts down or `seconds` pass.
   void Stall(int seconds);
+  // Blocks a handler for `milliseconds`; false when the server shuts down meanwhile.
+  bool Pause(int milliseconds);
 
   static void Send(SOCKET client, const std::string& bytes);
   // A complete answer with a Content-Length.

@@ -52,6 +52,14 @@ std::map<std::string, LoopbackServer::Handler> Routes() {
          }
        }},
       {"/stall-headers", [](SOCKET, LoopbackServer* server) { server->Stall(30); }},
+      // Each byte comes well inside a read timeout; the whole body takes 25 seconds.
+      {"/trickle",
+       [](SOCKET client, LoopbackServer* server) {
+         Headers(client, "Content-Length: 100\r\n");
+         for (int i = 0; i < 100; ++i) {
+           if (send(client, "9", 1, 0) <= 0 || !server->Pause(250)) return;
+         }
+       }},
       {"/stall-body",
        [](SOCKET client, LoopbackServer* server) {
          Headers(client, "Content-Length: 100\r\n");
@@ -171,6 +179,7 @@ TEST_F(Network, GetLinesFailsWithoutAPage) {
       server_->Url("/short"),
       server_->Url("/reset"),
       server_->Url("/endless"),
+      server_->Url("/trickle"),
       "http://127.0.0.1:" + std::to_string(ClosedPort()) + "/ic.asp",
       "not a url",
   };

@@ -4,10 +4,14 @@
 #include <shlobj.h>
 #include <wininet.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <thread>
 
 #include "base/text.h"
 #include "framework/file_system.h"
@@ -67,7 +71,8 @@ bool CrackHttpUrl(const std::string& url, HttpTarget* target) {
 
 // Sends a GET. The answer is never taken from the cache nor written to it, and no cookies go
 // either way.
-bool SendGet(const std::string& url, int timeoutSeconds, DWORD extraFlags, HttpRequest* out) {
+bool SendGet(const std::string& url, int timeoutSeconds, DWORD extraFlags, HttpRequest* out,
+             const std::function<bool(HINTERNET)>& opened = nullptr) {
   HttpTarget target;
   if (!CrackHttpUrl(url, &target)) return false;
   out->session.reset(InternetOpenW(L"launcher", INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, 0));
@@ -81,7 +86,7 @@ bool SendGet(const std::string& url, int timeoutSeconds, DWORD extraFlags, HttpR
                       INTERNET_FLAG_NO_UI | (target.secure ? INTERNET_FLAG_SECURE : 0) | extraFlags;
   out->request.reset(HttpOpenRequestW(out->connection.get(), L"GET", target.object.c_str(), nullptr,
                                       nullptr, nullptr, flags, 0));
-  if (!out->request) return false;
+  if (!out->request || (opened && !opened(out->request.get()))) return false;
   SetTimeouts(out->request.get(), timeoutSeconds);
   return HttpSendRequestW(out->request.get(), nullptr, 0, nullptr, 0);
 }
@@ -128,20 +133,69 @@ bool ReadBody(HINTERNET request, uint64_t maxBytes,
   return !hasLength || total == declared;
 }
 
+// A GET whose caller waits at most its deadline, whatever WinINet blocks on (name resolution,
+// connection, a trickling body): the request runs on a thread of its own. One that outlives the
+// deadline is abandoned; closing its request handle cancels the blocked call on Windows, and
+// its own timeouts end it where that does not.
+class BoundedGet {
+ public:
+  static bool Fetch(const std::string& url, int seconds, std::string* body) {
+    auto get = std::make_shared<BoundedGet>();
+    std::thread([get, url, seconds] { get->Run(url, seconds); }).detach();
+    std::unique_lock<std::mutex> lock(get->m_mutex);
+    if (!get->m_done.wait_for(lock, std::chrono::seconds(seconds),
+                              [&] { return get->m_finished; })) {
+      get->m_abandoned = true;
+      if (get->m_request) InternetCloseHandle(get->m_request);
+      return false;
+    }
+    *body = std::move(get->m_body);
+    return get->m_ok;
+  }
+
+ private:
+  void Run(const std::string& url, int seconds) {
+    HttpRequest http;
+    std::string body;
+    const bool ok =
+        SendGet(url, seconds, 0, &http, [this](HINTERNET request) { return Watch(request); }) &&
+        IsSuccess(http.request.get()) &&
+        ReadBody(http.request.get(), kMaxLinesPageBytes, [&body](const char* data, DWORD n) {
+          body.append(data, n);
+          return true;
+        });
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_abandoned && m_request) http.request.release();  // the caller closed it
+    m_finished = true;
+    m_ok = ok;
+    m_body = std::move(body);
+    m_done.notify_one();
+  }
+
+  // False when the caller has already given up.
+  bool Watch(HINTERNET request) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (!m_abandoned) m_request = request;
+    return !m_abandoned;
+  }
+
+  std::mutex m_mutex;
+  std::condition_variable m_done;
+  HINTERNET m_request = nullptr;
+  bool m_abandoned = false;
+  bool m_finished = false;
+  bool m_ok = false;
+  std::string m_body;
+};
+
 }  // namespace
 
 bool HttpGetLines(const std::string& url, int timeoutSeconds, std::vector<std::string>* lines) {
   lines->clear();
-  HttpRequest http;
   std::string body;
-  const bool ok =
-      SendGet(url, timeoutSeconds, 0, &http) && IsSuccess(http.request.get()) &&
-      ReadBody(http.request.get(), kMaxLinesPageBytes, [&body](const char* data, DWORD n) {
-        body.append(data, n);
-        return true;
-      });
-  if (ok) *lines = base::SplitLines(body);
-  return ok;
+  if (!BoundedGet::Fetch(url, timeoutSeconds, &body)) return false;
+  *lines = base::SplitLines(body);
+  return true;
 }
 
 bool HttpDownload(const std::string& url, const std::string& path, int stallSeconds,
