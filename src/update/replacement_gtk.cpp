@@ -24,14 +24,16 @@ int RunReplacementScript(const std::string& appDataDir, const std::string& downl
   g_spawn_async(nullptr, argv, nullptr, G_SPAWN_DEFAULT, nullptr, nullptr, nullptr, nullptr);
   // The process ends from the user-interface thread, and at once, as ExitProcess ends it on
   // Windows: exit() would destroy the application and its windows from inside their own
-  // modal loop. This thread waits for the end.
-  g_idle_add(
+  // modal loop. Before anything else the loop has to do, so that a busy page can't put it off.
+  // This thread waits for the end.
+  g_idle_add_full(
+      G_PRIORITY_HIGH,
       +[](gpointer) -> gboolean {
         std::fflush(nullptr);
         _exit(0);
         return G_SOURCE_REMOVE;
       },
-      nullptr);
+      nullptr, nullptr);
   for (;;) g_usleep(G_USEC_PER_SEC);
 }
 

@@ -203,6 +203,7 @@ class PageServer:
         (127.0.0.1:8765) in those pages becomes this server's."""
         self.directory = directory
         self.reports = []
+        self.requested = []  # the paths asked for, in order
         self.calls = queue.Queue()
         self.lookup_page = "<html>\n<body>your address is [203.0.113.7]</body>\n</html>\n"
         reports, calls, server = self.reports, self.calls, self
@@ -212,6 +213,7 @@ class PageServer:
                 super().__init__(*args, directory=directory, **kwargs)
 
             def do_GET(self):
+                server.requested.append(self.path)
                 if self.path.startswith("/next-call"):
                     try:
                         body = json.dumps(calls.get(timeout=5))

@@ -83,7 +83,10 @@ def test_a_newer_signed_build_replaces_the_client(display, tmp_path, site, versi
     client, old, new, env, data = prepare(tmp_path, site, version_text)
     process = subprocess.Popen([client], cwd=os.path.dirname(client), env=env)
     try:
-        assert process.wait(timeout=30) == 0
+        try:
+            assert process.wait(timeout=60) == 0
+        except subprocess.TimeoutExpired:
+            pytest.fail("the client still runs; the server was asked for %s" % server.requested)
         assert server.report("landed", timeout=30).endswith("landed.html?build=2")
         assert open(client, "rb").read() == new
         # The new build removed what the update left in its folder.

@@ -343,8 +343,11 @@ gboolean DeliverPosted(gpointer data) {
 
 bool PostMessageTo(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (window == nullptr) return false;
-  // The default main context: g_idle_add is safe from any thread.
-  g_idle_add(DeliverPosted, new PostedMessage{window, message, wParam, lParam});
+  // The default main context, safe from any thread. At the priority of input, so that a busy
+  // page or its repainting can't hold posted messages back (they come before painting on
+  // Windows too).
+  g_idle_add_full(G_PRIORITY_DEFAULT, DeliverPosted,
+                  new PostedMessage{window, message, wParam, lParam}, nullptr);
   return true;
 }
 
