@@ -339,10 +339,8 @@ class Probe:
         self.process.wait()
 
 
-def screen_pixels(x, y, w, h):
-    """Rows of (r, g, b) of a rectangle of the screen."""
-    data = subprocess.run(["import", "-window", "root", "-crop", "%dx%d+%d+%d" % (w, h, x, y),
-                           "-depth", "8", "ppm:-"], capture_output=True, check=True).stdout
+def _ppm_rows(data):
+    """Rows of (r, g, b) of a binary PPM."""
     # P6 header: magic, width, height, maxval, each followed by white space.
     fields, offset = [], 0
     while len(fields) < 4:
@@ -357,6 +355,30 @@ def screen_pixels(x, y, w, h):
     body = data[offset:]
     return [[tuple(body[(row * width + col) * 3:(row * width + col) * 3 + 3]) for col in range(width)]
             for row in range(height)]
+
+
+def screen_pixels(x, y, w, h):
+    """Rows of (r, g, b) of a rectangle of the screen."""
+    return _ppm_rows(subprocess.run(["import", "-window", "root", "-crop",
+                                     "%dx%d+%d+%d" % (w, h, x, y), "-depth", "8", "ppm:-"],
+                                    capture_output=True, check=True).stdout)
+
+
+def picture_pixels(path):
+    """Rows of (r, g, b) of a picture file."""
+    return _ppm_rows(subprocess.run(["convert", path, "-depth", "8", "ppm:-"],
+                                    capture_output=True, check=True).stdout)
+
+
+def pixels_unlike_picture(x, y, path, tolerance=8):
+    """How many pixels of the screen at (x, y) differ from the picture by more than
+    `tolerance` in a channel."""
+    picture = picture_pixels(path)
+    shown = screen_pixels(x, y, len(picture[0]), len(picture))
+    if len(shown) != len(picture) or len(shown[0]) != len(picture[0]):
+        return len(picture) * len(picture[0])  # partly off the screen
+    return sum(1 for want_row, got_row in zip(picture, shown) for want, got in zip(want_row, got_row)
+               if any(abs(a - b) > tolerance for a, b in zip(want, got)))
 
 
 def pixel(x, y):

@@ -88,27 +88,112 @@ def test_windows_client_shows_start_up_failures(display, tmp_path, what, change)
             client.kill()
 
 
-def test_demo_brand_opens_the_launcher_pair(display, tmp_path):
-    packed = pack_windows(tmp_path, "launcher.exe", os.path.join(WINDOWS_BUILD, "launcher.exe"))
-    client = subprocess.Popen([RUN_WINE, packed], cwd=str(tmp_path))
-    try:
-        deadline = time.time() + 90
-        found = []
-        while time.time() < deadline and len(found) < 2:
-            found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "演示游戏"],
-                                   capture_output=True, text=True).stdout.split()
-            time.sleep(0.5)
-        # The translucent backdrop and the colour-keyed dialog over it, centred as one.
-        sizes = sorted(subprocess.run(["xdotool", "getwindowgeometry", w], capture_output=True,
-                                      text=True).stdout.split("Geometry: ")[1].split()[0]
-                       for w in found)
-        assert len(sizes) == 2, sizes
+TITLE = "演示游戏"
+WINDOW_PROBE = os.environ.get("WINDOW_PROBE",
+                              os.path.join(WINDOWS_BUILD, "tests", "wine", "window_probe.exe"))
+RECORD_OPEN = os.path.join(harness.ROOT, "tests", "e2e", "record-open")
+# The launcher page's buttons of the demo brand, in the page's own coordinates.
+BUTTONS = {"start": ("1_n.png", 488, 470), "minimise": ("2_n.png", 772, 22),
+           "close": ("3_n.png", 806, 22)}
+
+
+def windows(title=TITLE):
+    return subprocess.run(["xdotool", "search", "--onlyvisible", "--name", title],
+                          capture_output=True, text=True).stdout.split()
+
+
+def geometry(window):
+    """(x, y, w, h), or None when the window has gone since it was found."""
+    out = subprocess.run(["xdotool", "getwindowgeometry", window], capture_output=True,
+                         text=True).stdout
+    position = re.search(r"Position: (-?\d+),(-?\d+)", out)
+    size = re.search(r"Geometry: (\d+)x(\d+)", out)
+    if not (position and size):
+        return None
+    return tuple(map(int, position.groups())) + tuple(map(int, size.groups()))
+
+
+def geometries(found):
+    return [g for g in map(geometry, found) if g is not None]
+
+
+def message_box(title="."):
+    """The geometry of a small window (a message box) of the title, if one is shown."""
+    small = [g for g in geometries(windows(title)) if 0 < g[2] < 600 and 0 < g[3] < 400]
+    return small[0] if small else None
+
+
+class Launcher:
+    """The demo brand's Windows client on the launcher screen; the desktop's browser is a
+    recorder."""
+
+    def __init__(self, tmp_path):
+        packed = pack_windows(tmp_path, "launcher.exe", os.path.join(WINDOWS_BUILD, "launcher.exe"))
+        tools = tmp_path / "bin"
+        tools.mkdir()
+        os.symlink(RECORD_OPEN, tools / "xdg-open")  # what Wine's browser stand-in runs
+        self.opened = tmp_path / "opened"
+        env = dict(os.environ, PATH="%s:%s" % (tools, os.environ["PATH"]),
+                   RECORD_OPEN_FILE=str(self.opened))
+        self.packed = packed
+        self.process = subprocess.Popen([RUN_WINE, packed], cwd=str(tmp_path), env=env)
+        assert harness.eventually(lambda: len(geometries(windows())) == 2, timeout=90)
+        # The backdrop and the colour-keyed page over it; the page is the smaller.
+        self.page = min(geometries(windows()), key=lambda g: g[2] * g[3])
         time.sleep(1.0)
-        display.screenshot("wine-launcher.png")
-        r, g, b = harness.pixel(640, 140)
-        assert b > r and b > 60  # the backdrop's blue title area
-        assert harness.pixel(5, 5) == (0, 0, 0)  # and nothing but the pair on the screen
-    finally:
-        client.kill()
-        subprocess.run(["pkill", "-f", packed])
-        client.wait()
+
+    def click(self, button):
+        _, x, y = BUTTONS[button]
+        harness.pointer(("move", self.page[0] + x + 15, self.page[1] + y + 13), ("click", "1"))
+
+    def states(self):
+        """Whether each top-level window of the title is minimised, as Windows sees it."""
+        out = subprocess.run([RUN_WINE, WINDOW_PROBE, TITLE, "list"], capture_output=True,
+                             text=True, timeout=120).stdout
+        return [line.split()[2] == "1" for line in out.splitlines()]
+
+    def close(self):
+        self.process.kill()
+        subprocess.run(["pkill", "-f", self.packed])
+        self.process.wait()
+
+
+@pytest.fixture
+def launcher(display, tmp_path):
+    client = Launcher(tmp_path)
+    yield client
+    client.close()
+
+
+def test_launcher_pair_shows_the_page_buttons_over_the_backdrop(display, launcher):
+    display.screenshot("wine-launcher.png")
+    r, g, b = harness.pixel(640, 140)
+    assert b > r and b > 60  # the backdrop's blue title area
+    assert harness.pixel(5, 5) == (0, 0, 0)  # and nothing but the pair on the screen
+    for name, (picture, x, y) in BUTTONS.items():
+        unlike = harness.pixels_unlike_picture(launcher.page[0] + x, launcher.page[1] + y,
+                                               os.path.join(harness.DEMO_CONFIG, picture))
+        assert unlike == 0, (name, unlike)
+
+
+def test_close_button_asks_with_cancel_preselected(launcher):
+    launcher.click("close")
+    # Titled with the brand's name, decoded as the configuration text it is.
+    assert harness.eventually(lambda: message_box(TITLE) is not None), "no question"
+    subprocess.run(["xdotool", "key", "Return"])  # the preselected answer
+    assert harness.eventually(lambda: message_box() is None)
+    time.sleep(1.0)
+    assert launcher.process.poll() is None, "Enter answered OK"
+    assert len(geometries(windows())) == 2
+
+
+def test_minimise_button_minimises_both_windows(launcher):
+    assert launcher.states() == [False, False]
+    launcher.click("minimise")
+    assert harness.eventually(lambda: launcher.states() == [True, True]), launcher.states()
+
+
+def test_start_button_hands_its_link_to_the_shell(launcher):
+    launcher.click("start")
+    assert harness.eventually(lambda: launcher.opened.exists())
+    assert launcher.opened.read_text().split() == ["http://127.0.0.1:8765/site/index.html"]

@@ -9,17 +9,15 @@ import time
 
 import pytest
 
-from test_client_wine import RUN_WINE, WINDOWS_BUILD, pack_windows
+from test_client_wine import (RUN_WINE, TITLE, WINDOW_PROBE, WINDOWS_BUILD, geometries, geometry,
+                              message_box, pack_windows, windows)
 import harness
 
 SCREEN = (1280, 800)
 MIN_W, MIN_H = 1024, 700  # the demo brand's minimum game size
 RESTORED = ((SCREEN[0] - MIN_W) // 2, (SCREEN[1] - MIN_H) // 2, MIN_W, MIN_H)
-TITLE = "演示游戏"
 CACHE_TOOL = os.environ.get("CACHE_TOOL",
                             os.path.join(WINDOWS_BUILD, "tests", "wine", "cache_tool.exe"))
-WINDOW_PROBE = os.environ.get("WINDOW_PROBE",
-                              os.path.join(WINDOWS_BUILD, "tests", "wine", "window_probe.exe"))
 WS_MINIMIZEBOX, WS_POPUP = 0x00020000, 0x80000000
 VK_F8 = 0x77
 
@@ -37,26 +35,6 @@ def brand(url, **settings):
     for key, value in settings.items():
         text = re.sub(r"(?m)^%s=.*$" % key, "%s=%s" % (key, value), text)
     return text
-
-
-def windows(title=TITLE):
-    return subprocess.run(["xdotool", "search", "--onlyvisible", "--name", title],
-                          capture_output=True, text=True).stdout.split()
-
-
-def geometry(window):
-    """(x, y, w, h), or None when the window has gone since it was found."""
-    out = subprocess.run(["xdotool", "getwindowgeometry", window], capture_output=True,
-                         text=True).stdout
-    position = re.search(r"Position: (-?\d+),(-?\d+)", out)
-    size = re.search(r"Geometry: (\d+)x(\d+)", out)
-    if not (position and size):
-        return None
-    return tuple(map(int, position.groups())) + tuple(map(int, size.groups()))
-
-
-def geometries(found):
-    return [g for g in map(geometry, found) if g is not None]
 
 
 def game_geometry():
@@ -78,13 +56,6 @@ def focus_game():
 def key(*names):
     focus_game()
     subprocess.run(["xdotool", "key", *names])
-
-
-def message_box():
-    """The geometry of the small window (a message box) of the client, if one is shown."""
-    boxes = geometries(windows() + windows("."))
-    small = [g for g in boxes if 0 < g[2] < 600 and 0 < g[3] < 400]
-    return small[0] if small else None
 
 
 def packed_game(tmp_path, name="launcher.exe", **settings):

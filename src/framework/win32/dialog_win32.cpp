@@ -72,6 +72,23 @@ void AddLayeredStyle(HWND hwnd) {
   if (!(exStyle & WS_EX_LAYERED)) SetWindowLongPtrW(hwnd, GWL_EXSTYLE, exStyle | WS_EX_LAYERED);
 }
 
+// Owned windows stay above their owner. Wine makes a window's X window anew for its first
+// per-pixel-alpha update, on top of the windows it owns (the launcher's page), and without a
+// window manager nothing puts them back; Windows keeps them above anyway. Showing them again
+// stacks them on top, without taking the activation.
+void RestackOwnedWindows(HWND owner) {
+  EnumWindows(
+      +[](HWND window, LPARAM owner) -> BOOL {
+        if (GetWindow(window, GW_OWNER) == reinterpret_cast<HWND>(owner) &&
+            IsWindowVisible(window)) {
+          ::ShowWindow(window, SW_HIDE);
+          ::ShowWindow(window, SW_SHOWNA);
+        }
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(owner));
+}
+
 }  // namespace
 
 void CWnd::UpdateLayered(const Bitmap& image) {
@@ -90,6 +107,7 @@ void CWnd::UpdateLayered(const Bitmap& image) {
   UpdateLayeredWindow(m_native->hwnd, screen, &position, &size, surface.dc, &origin, 0, &blend,
                       ULW_ALPHA);
   ReleaseDC(nullptr, screen);
+  RestackOwnedWindows(m_native->hwnd);
 }
 
 void CWnd::SetLayeredColorKey(COLORREF key) {
