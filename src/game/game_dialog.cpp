@@ -274,9 +274,12 @@ toolkit::CxSkinButton* CGameDialog::FindButtonByType(int type) const {
 }
 
 bool AskCloseQuestion(framework::CWnd* owner, const config::GlobalSettings& settings) {
-  const std::string caption = game::CloseCaption(settings.initname, framework::ModulePath());
-  return framework::ShowMessageBox(owner, Utf8(settings.closeMsg), base::AnsiToUtf16(caption),
-                                   kQuestionType) == IDOK;
+  // The configured name is UTF-8 like every configuration text; only the executable's name
+  // comes in the system's code page.
+  const std::u16string caption =
+      settings.initname[0] == 0 ? base::AnsiToUtf16(game::CloseCaption("", framework::ModulePath()))
+                                : Utf8(settings.initname);
+  return framework::ShowMessageBox(owner, Utf8(settings.closeMsg), caption, kQuestionType) == IDOK;
 }
 
 bool CGameDialog::AskToClose() {
