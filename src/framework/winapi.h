@@ -131,6 +131,7 @@ constexpr UINT WM_SIZING = 0x0214;
 constexpr UINT WM_HOTKEY = 0x0312;
 constexpr UINT SC_SIZE = 0xF000;
 constexpr UINT SC_MINIMIZE = 0xF020;
+constexpr UINT SC_CLOSE = 0xF060;
 constexpr UINT SC_RESTORE = 0xF120;
 constexpr int HTCLIENT = 1;
 constexpr int HTSYSMENU = 3;

@@ -234,6 +234,24 @@ def test_forwarded_function_keys_arrive_as_messages(game):
     assert not {"F1", "F2", "F12"} & set(keydowns(server))
 
 
+def test_alt_f4_asks_the_close_question_unless_the_page_takes_function_keys(game):
+    client, server, field = game
+    pid = client.process.pid
+    harness.pointer(("move", *field), ("click", "1"))
+    # No window manager runs here to take Alt+F4 first: the client's own handling closes.
+    type_keys("alt+F4")
+    assert harness.wait_for_label(pid, "确定要退出游戏吗?", 5)
+    assert harness.press_button(pid, "Cancel")
+    assert harness.eventually(lambda: visible_windows(pid) == [(0, 0, 1280, 800)], 5)
+    server.call("3")
+    time.sleep(0.5)
+    harness.pointer(("move", *field), ("click", "1"))
+    type_keys("alt+F4")
+    server.wait_message(["6", "3"])
+    assert not harness.wait_for_label(pid, "确定要退出游戏吗?", 1)
+    assert client.process.poll() is None
+
+
 def test_home_hides_and_shows_and_f8_toggles_full_screen(game):
     client, _, field = game
     pid = client.process.pid

@@ -177,6 +177,15 @@ void HandleEvent(GdkEvent* event) {
           return;
         }
       }
+      if (msg.message == WM_SYSKEYDOWN && msg.wParam == VK_F1 + 3) {
+        // Alt+F4 that no filter took closes the window, as the system's default handling
+        // does; a window manager usually takes it before it gets here.
+        CWnd* window = target;
+        while (!window->native()->topLevel && window->GetParent()) window = window->GetParent();
+        window->SendMessage(WM_SYSCOMMAND, SC_CLOSE, 0);
+        g_keyState = {};
+        return;
+      }
     }
   }
   gtk_main_do_event(event);
@@ -487,6 +496,7 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM) {
       if ((wParam & 0xFFF0) == SC_MOVE) BeginMoveDrag();
       if ((wParam & 0xFFF0) == SC_SIZE) BeginResizeDrag(static_cast<int>(wParam & 0xF));
       if ((wParam & 0xFFF0) == SC_MINIMIZE) ShowWindow(SW_MINIMIZE);
+      if ((wParam & 0xFFF0) == SC_CLOSE) SendMessage(WM_CLOSE);
       return 0;
     case WM_NCHITTEST:
       return HTCLIENT;
