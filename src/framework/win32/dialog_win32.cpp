@@ -76,17 +76,16 @@ void AddLayeredStyle(HWND hwnd) {
 // per-pixel-alpha update, on top of the windows it owns (the launcher's page), and without a
 // window manager nothing puts them back; Windows keeps them above anyway. Showing them again
 // stacks them on top, without taking the activation.
+BOOL CALLBACK ShowAgainIfOwned(HWND window, LPARAM owner) {
+  if (GetWindow(window, GW_OWNER) == reinterpret_cast<HWND>(owner) && IsWindowVisible(window)) {
+    ::ShowWindow(window, SW_HIDE);
+    ::ShowWindow(window, SW_SHOWNA);
+  }
+  return TRUE;
+}
+
 void RestackOwnedWindows(HWND owner) {
-  EnumWindows(
-      +[](HWND window, LPARAM owner) -> BOOL {
-        if (GetWindow(window, GW_OWNER) == reinterpret_cast<HWND>(owner) &&
-            IsWindowVisible(window)) {
-          ::ShowWindow(window, SW_HIDE);
-          ::ShowWindow(window, SW_SHOWNA);
-        }
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(owner));
+  EnumWindows(ShowAgainIfOwned, reinterpret_cast<LPARAM>(owner));
 }
 
 }  // namespace
