@@ -40,7 +40,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   game::ParameterInt(args, &number);
   const std::string raw(reinterpret_cast<const char*>(data), size);
   game::PageMessage(static_cast<int>(size), raw);
-  game::OriginAllowed(raw, raw, raw);
+  game::OriginAllowed(raw, game::BridgeOrigins(raw, raw, [](const std::string& url) {
+                        return url.substr(0, url.find('/', url.find("://") + 3));
+                      }));
   game::IsWebLink(raw);
   uint32_t tick = 0;
   if (size >= 2) game::FilterKey(0x100 + data[0] % 6, data[1], size % 2, size, &tick);

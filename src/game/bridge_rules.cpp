@@ -84,39 +84,31 @@ std::string CloseCaption(const std::string& initname, const std::string& executa
   return dot == std::string::npos ? std::string() : name.substr(0, dot);
 }
 
-std::string OriginOf(const std::string& url) {
-  const size_t scheme = url.find("://");
-  if (scheme == std::string::npos) return {};
-  std::string lower = url;
-  std::transform(lower.begin(), lower.end(), lower.begin(), ::tolower);
-  const size_t end = lower.find_first_of("/?#", scheme + 3);
-  std::string origin = lower.substr(0, end);
-  const std::string prefix = origin.substr(0, scheme);
-  // The default port is written out, so that both spellings compare equal.
-  const size_t at = origin.rfind('@');
-  if (at != std::string::npos && at > scheme) origin.erase(scheme + 3, at - scheme - 2);
-  if (origin.find(':', scheme + 3) == std::string::npos)
-    origin += prefix == "https" ? ":443" : prefix == "http" ? ":80" : "";
-  return origin;
-}
-
-bool OriginAllowed(const std::string& origin, const std::string& gameUrl,
-                   const std::string& allowed) {
-  const std::string mine = OriginOf(origin + "/");
-  if (mine.empty()) return false;
-  if (mine == OriginOf(gameUrl)) return true;
+std::vector<std::string> BridgeOrigins(const std::string& gameUrl, const std::string& allowed,
+                                       const OriginParser& originOf) {
+  std::vector<std::string> origins;
+  auto add = [&](const std::string& url) {
+    const std::string origin = originOf(url);
+    if (!origin.empty() && origin != "null") origins.push_back(origin);
+  };
+  add(gameUrl);
   size_t start = 0;
   while (start <= allowed.size()) {
-    size_t comma = allowed.find(',', start);
+    const size_t comma = allowed.find(',', start);
     std::string entry =
         allowed.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
     entry.erase(0, entry.find_first_not_of(" \t"));
     entry.erase(entry.find_last_not_of(" \t") + 1);
-    if (!entry.empty() && OriginOf(entry + "/") == mine) return true;
+    if (!entry.empty()) add(entry);
     if (comma == std::string::npos) break;
     start = comma + 1;
   }
-  return false;
+  return origins;
+}
+
+bool OriginAllowed(const std::string& origin, const std::vector<std::string>& origins) {
+  if (origin.empty() || origin == "null") return false;
+  return std::find(origins.begin(), origins.end(), origin) != origins.end();
 }
 
 bool IsWebLink(const std::string& url) {

@@ -40,7 +40,11 @@ HRESULT GameDialogCallback::Invoke(int32_t dispid, const std::vector<toolkit::Sc
 }
 
 bool GameDialogCallback::AcceptsOrigin(const std::string& origin) {
-  return game::OriginAllowed(origin, m_dialog->GameUrl(), m_dialog->Settings().bridgeOrigins);
+  return game::OriginAllowed(origin, m_dialog->BridgeOrigins());
+}
+
+std::vector<std::string> GameDialogCallback::CallerOrigins() const {
+  return m_dialog->BridgeOrigins();
 }
 
 // ---- set-up and layout ---------------------------------------------------------------------
@@ -56,6 +60,8 @@ CGameDialog::~CGameDialog() {
 
 void CGameDialog::SetGameUrl(const char* text) {
   base::CopyBounded(m_gameUrl, sizeof m_gameUrl, text);
+  m_bridgeOrigins =
+      game::BridgeOrigins(m_gameUrl, Settings().bridgeOrigins, toolkit::SecurityOrigin);
 }
 
 bool CGameDialog::OnInitDialog() {
@@ -156,6 +162,15 @@ void CGameDialog::LayoutChildren() {
 }
 
 // Every completed document, frames included, styles the top-level document again.
+// Another origin on top ends what the page before it set up.
+void CGameDialog::TopDocumentChanged(toolkit::CWebBrowser*, const std::u16string& url) {
+  const std::string origin = toolkit::SecurityOrigin(base::Utf16ToUtf8(url));
+  if (origin == m_topOrigin) return;
+  m_topOrigin = origin;
+  m_keysToPage = false;
+  m_identityRequests = 0;
+}
+
 void CGameDialog::DocumentComplete(toolkit::CWebBrowser* browser, const std::u16string&) {
   browser->RunScript(
       "(function () { var b = document.body; if (!b) return;"
@@ -565,6 +580,8 @@ void CGameDialog::DispatchPageCommand(const std::vector<toolkit::ScriptValue>& a
 }
 
 void CGameDialog::NotifyPage(int code, const std::string& body) {
+  // Answers go to the game's documents only, never to whatever page is on top now.
+  if (!game::OriginAllowed(m_topOrigin, m_bridgeOrigins)) return;
   std::string text = game::PageMessage(code, body);
   m_gamePage.CallScriptFunction("ClientCallJs", nullptr, &text[0]);
 }

@@ -29,6 +29,7 @@ class GameDialogCallback : public toolkit::IExternal {
   bool GetIDOfName(const std::u16string& name, int32_t* dispid) override;
   HRESULT Invoke(int32_t dispid, const std::vector<toolkit::ScriptValue>& args) override;
   bool AcceptsOrigin(const std::string& origin) override;
+  std::vector<std::string> CallerOrigins() const override;
 
  private:
   CGameDialog* m_dialog;
@@ -53,6 +54,8 @@ class CGameDialog : public framework::CDialog, public toolkit::IWebBrowserEvents
 
   void SetGameUrl(const char* text);
   const char* GameUrl() const { return m_gameUrl; }
+  // The origins whose documents may use the bridge, as the engine serialises them.
+  const std::vector<std::string>& BridgeOrigins() const { return m_bridgeOrigins; }
   const config::GlobalSettings& Settings() const { return m_config.settings; }
 
   bool OnInitDialog() override;
@@ -64,6 +67,7 @@ class CGameDialog : public framework::CDialog, public toolkit::IWebBrowserEvents
 
   void LayoutChildren();
   void DocumentComplete(toolkit::CWebBrowser* browser, const std::u16string& url) override;
+  void TopDocumentChanged(toolkit::CWebBrowser* browser, const std::u16string& url) override;
 
   void MaximizeToWorkArea();
   void RestoreNormalSize();
@@ -103,6 +107,8 @@ class CGameDialog : public framework::CDialog, public toolkit::IWebBrowserEvents
   config::ConfigPackage& m_config;
   std::unique_ptr<toolkit::CWebBrowserEx> m_pBrowser;
   char m_gameUrl[256] = {};
+  std::vector<std::string> m_bridgeOrigins;
+  std::string m_topOrigin;  // the origin of the document on top, empty for an opaque one
   std::array<framework::Bitmap, 8> m_framePieces;
   game::FrameMetrics m_frame;
   framework::CStatic m_logo;

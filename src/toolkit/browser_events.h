@@ -15,6 +15,8 @@ class IWebBrowserEvents {
   virtual void BeforeNavigate2(CWebBrowser* browser, const std::u16string& url,
                                const std::u16string& frameName, bool* cancel) {}
   virtual void NavigateComplete2(CWebBrowser* browser, const std::u16string& url) {}
+  // The top document is now the one at `url` (after NavigateComplete2 for it).
+  virtual void TopDocumentChanged(CWebBrowser* browser, const std::u16string& url) {}
   virtual void DocumentComplete(CWebBrowser* browser, const std::u16string& url) {}
 };
 

@@ -51,8 +51,11 @@ class IExternal {
   virtual bool GetIDOfName(const std::u16string& name, int32_t* dispid) = 0;
   // The arguments in the order the page wrote them.
   virtual HRESULT Invoke(int32_t dispid, const std::vector<ScriptValue>& args) = 0;
-  // Whether a document of this origin ("scheme://host:port") may call at all.
+  // Whether a document of this serialised origin may call at all.
   virtual bool AcceptsOrigin(const std::string& origin) { return true; }
+  // The origins whose documents may call, for the page's side of the bridge to drop other
+  // documents' calls before they leave the page; empty: any.
+  virtual std::vector<std::string> CallerOrigins() const { return {}; }
 };
 
 }  // namespace toolkit

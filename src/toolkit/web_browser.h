@@ -10,3 +10,14 @@
 #include "toolkit/script_value.h"
 
 #include "web_browser_native.h"
+
+#include <string>
+
+namespace toolkit {
+
+// The serialised origin ("scheme://host", with ":port" when it isn't the scheme's default) of
+// a URL as the platform's browser engine parses it, so that what the client trusts is what the
+// engine loads; empty when the URL has no such origin (opaque ones included).
+std::string SecurityOrigin(const std::string& url);
+
+}  // namespace toolkit

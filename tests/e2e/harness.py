@@ -61,12 +61,12 @@ def copy_config(target, remove=(), replace=None):
 class Client:
     """A client process started in its own scratch folder."""
 
-    def __init__(self, executable, args=(), cwd=None):
+    def __init__(self, executable, args=(), cwd=None, env=None):
         self.cwd = cwd or tempfile.mkdtemp(prefix="launcher-run-")
         # A file, not a pipe: nobody reads the output while the client runs, and a full pipe
         # would stop the client in its next write.
         self.output = tempfile.TemporaryFile()
-        self.process = subprocess.Popen([executable, *args], cwd=self.cwd,
+        self.process = subprocess.Popen([executable, *args], cwd=self.cwd, env=env,
                                         stdout=self.output, stderr=subprocess.STDOUT)
 
     def output_text(self):
@@ -222,6 +222,9 @@ class PageServer:
                     return self._send(body, "application/json")
                 if self.path.startswith("/ic.asp"):
                     return self._send(server.lookup_page, "text/html")
+                if self.path.startswith("/attachment"):
+                    return self._send("#!/bin/sh\necho dropped\n", "text/plain",
+                                      {"Content-Disposition": 'attachment; filename="dropped.sh"'})
                 if self.path.startswith("/slow/"):
                     time.sleep(3)
                     self.path = self.path[len("/slow"):]
@@ -232,9 +235,11 @@ class PageServer:
                     return self._send(html, "text/html")
                 return super().do_GET()
 
-            def _send(self, body, kind):
+            def _send(self, body, kind, headers=None):
                 data = body.encode("utf-8")
                 self.send_response(200)
+                for name, value in (headers or {}).items():
+                    self.send_header(name, value)
                 self.send_header("Content-Type", kind)
                 self.send_header("Content-Length", str(len(data)))
                 self.send_header("Cache-Control", "no-store")

@@ -361,17 +361,19 @@ def test_a_hostile_page_cannot_break_the_bridge(game):
       var x = window.external;
       x.JsCallClient({a: 1}, [1, 2]);
       x.JsCallClient([], {}, function () {});
-      x.JsCallClient('6', 'y'.repeat(10 * 1024 * 1024));
+      var refused = false;
+      try { x.JsCallClient('6', 'y'.repeat(10 * 1024 * 1024)); }
+      catch (e) { refused = e instanceof RangeError; }
+      // Straight to the page's side of the bridge, past the checks of window.external.
+      document.dispatchEvent(new CustomEvent('clientexternalcall',
+                                             {detail: JSON.stringify(['JsCallClient', 's', '6', 's', 'y'.repeat(2 * 1024 * 1024)])}));
       x.JsCallClient.apply(x, ['6'].concat(new Array(500).fill('z')));
       for (var i = 0; i < 5000; i++) x.JsCallClient('5', i);
       x.JsCallClient('6', 'still here');
-      1
+      refused
     """
     server.calls.put({"eval": storm})
-    deadline = time.time() + 30
-    while time.time() < deadline and not any(r["what"] == "eval" for r in server.reports):
-        time.sleep(0.2)
-    assert any(r["what"] == "eval" for r in server.reports)
+    assert server.report("eval", timeout=30) is True  # a call over 1 MiB throws RangeError
     time.sleep(2)
     assert client.process.poll() is None
     server.call("7")  # the window still answers

@@ -122,18 +122,26 @@ TEST(BridgeRules, CloseCaption) {
   EXPECT_EQ(game::CloseCaption("", "/usr/bin/launcher"), "");
 }
 
+// Stands in for the engine's parser: the part before the path, "null" for data: URLs.
+std::string FakeOrigin(const std::string& url) {
+  if (url.rfind("data:", 0) == 0) return "null";
+  const size_t scheme = url.find("://");
+  if (scheme == std::string::npos) return {};
+  return url.substr(0, url.find('/', scheme + 3));
+}
+
 TEST(BridgeRules, OriginsThatMayUseTheBridge) {
-  const std::string game = "http://game.example:8080/play/index.html?x=1";
-  EXPECT_TRUE(game::OriginAllowed("http://game.example:8080", game, ""));
-  EXPECT_TRUE(game::OriginAllowed("http://GAME.example:8080", game, ""));
-  EXPECT_FALSE(game::OriginAllowed("http://game.example:8081", game, ""));
-  EXPECT_FALSE(game::OriginAllowed("https://game.example:8080", game, ""));
-  EXPECT_FALSE(game::OriginAllowed("null", game, ""));
-  EXPECT_TRUE(game::OriginAllowed("https://pay.example", game,
-                                  "http://x.example, https://pay.example:443"));
-  EXPECT_TRUE(game::OriginAllowed("http://a.example", "http://a.example/", ""));
-  EXPECT_FALSE(
-      game::OriginAllowed("http://evil.example", "http://user@evil.example@a.example/", ""));
+  const std::vector<std::string> origins = game::BridgeOrigins(
+      "http://game.example:8080/play/index.html?x=1",
+      " https://pay.example , ,data:text/html,x,not a url,\thttp://help.example\t", FakeOrigin);
+  EXPECT_EQ(origins, (std::vector<std::string>{"http://game.example:8080", "https://pay.example",
+                                               "http://help.example"}));
+  EXPECT_TRUE(game::OriginAllowed("http://game.example:8080", origins));
+  EXPECT_TRUE(game::OriginAllowed("https://pay.example", origins));
+  EXPECT_FALSE(game::OriginAllowed("http://game.example:8081", origins));
+  EXPECT_FALSE(game::OriginAllowed("null", {"null"}));
+  EXPECT_FALSE(game::OriginAllowed("", {""}));
+  EXPECT_TRUE(game::BridgeOrigins("", "", FakeOrigin).empty());
   EXPECT_TRUE(game::IsWebLink("HTTPS://pay.example/"));
   EXPECT_FALSE(game::IsWebLink("file:///etc/passwd"));
   EXPECT_FALSE(game::IsWebLink("javascript:alert(1)"));

@@ -441,6 +441,9 @@ class Events : public toolkit::IWebBrowserEvents {
   void DocumentComplete(toolkit::CWebBrowser*, const std::u16string& url) override {
     heard.push_back(u"complete " + url);
   }
+  void TopDocumentChanged(toolkit::CWebBrowser*, const std::u16string& url) override {
+    heard.push_back(u"top " + url);
+  }
 
   std::vector<std::u16string> heard;
   std::u16string cancelled;

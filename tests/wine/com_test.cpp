@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "com_fakes.h"
+#include "toolkit/web_browser.h"
 #include "toolkit/web_page.h"
 #include "toolkit/win32/browser_control.h"
 #include "toolkit/win32/web_ui_controller.h"
@@ -308,6 +309,37 @@ TEST(WebUIController, NavigationsReachTheOwner) {
             (std::vector<std::u16string>{
                 u"before https://go.example/ main", u"before https://stop.example/ main",
                 u"navigated https://go.example/", u"complete https://go.example/"}));
+}
+
+TEST(WebUIController, OnlyTheControlsOwnNavigationChangesTheTopDocument) {
+  fakes::Events events;
+  fakes::Browser top, frame;
+  CWebUIController controller;
+  controller.m_events = &events;
+  ASSERT_EQ(controller.ConnectTo(&top), S_OK);
+  StringVariant framed(u"https://ads.example/"), game(u"https://game.example/");
+  std::vector<VARIANT> inFrame = {RefArg(&framed.value),
+                                  DispatchArg(static_cast<IWebBrowser2*>(&frame))};
+  std::vector<VARIANT> onTop = {RefArg(&game.value), DispatchArg(static_cast<IWebBrowser2*>(&top))};
+  EXPECT_EQ(Fire(&controller, DISPID_NAVIGATECOMPLETE2, inFrame), S_OK);
+  EXPECT_EQ(Fire(&controller, DISPID_NAVIGATECOMPLETE2, onTop), S_OK);
+  EXPECT_EQ(events.heard, (std::vector<std::u16string>{u"navigated https://ads.example/",
+                                                       u"navigated https://game.example/",
+                                                       u"top https://game.example/"}));
+  controller.ConnectTo(nullptr);
+}
+
+TEST(SecurityOrigin, SchemeHostAndAPortOnlyWhenNotTheDefault) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"https://Game.Example/play?x=1", "https://game.example"},
+      {"http://game.example:80/", "http://game.example"},
+      {"http://game.example:8080/a", "http://game.example:8080"},
+      {"https://user:pw@pay.example:443/", "https://pay.example"},
+      {"about:blank", ""},
+      {"data:text/html,x", ""},
+      {"not a url", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(toolkit::SecurityOrigin(c.first), c.second) << c.first;
 }
 
 // ---- host object -------------------------------------------------------------------------

@@ -16,6 +16,8 @@ namespace {
 constexpr char kMessageHandler[] = "clientExternal";
 constexpr guint kCallTimeoutMs = 5000;
 constexpr int kMaxArguments = 64;  // more from a page are dropped
+// A call whose argument text is longer is dropped in the page (and refused here).
+constexpr size_t kMaxCallText = 1024 * 1024;
 
 // Replaced with a JSON array of member names.
 // The page's side of window.external. A call becomes an event on the frame's document,
@@ -42,8 +44,9 @@ constexpr char kExternalScript[] = R"js((function () {
         var t = tag(arguments[i]);
         message.push(t, 'sidb'.indexOf(t) >= 0 ? arguments[i] : 0);
       }
-      document.dispatchEvent(
-          new CustomEvent('clientexternalcall', {detail: JSON.stringify(message)}));
+      var text = JSON.stringify(message);
+      if (text.length > @LIMIT@) throw new RangeError(name + ': arguments over 1 MiB');
+      document.dispatchEvent(new CustomEvent('clientexternalcall', {detail: text}));
     };
   });
   Object.freeze(host);
@@ -54,10 +57,18 @@ constexpr char kExternalScript[] = R"js((function () {
   }
 })();)js";
 
-constexpr char kBridgeScript[] = R"js(document.addEventListener('clientexternalcall', function (e) {
-  if (typeof e.detail === 'string')
-    window.webkit.messageHandlers.clientExternal.postMessage([location.origin, e.detail]);
-}, true);)js";
+// The document's own security origin (opaque for sandboxed frames and data: documents, the
+// creator's for about:blank, srcdoc and blob: ones) decides; calls of other origins, and
+// oversized ones, end here, before anything is copied out of the page.
+constexpr char kBridgeScript[] = R"js((function () {
+  var origins = @ORIGINS@;
+  document.addEventListener('clientexternalcall', function (e) {
+    var origin = self.origin;
+    if (typeof e.detail !== 'string' || e.detail.length > @LIMIT@) return;
+    if (origin === 'null' || (origins.length && origins.indexOf(origin) < 0)) return;
+    window.webkit.messageHandlers.clientExternal.postMessage([origin, e.detail]);
+  }, true);
+})();)js";
 
 constexpr char kNoScrollBars[] =
     "::-webkit-scrollbar { display: none !important; width: 0 !important; height: 0 !important; }";
@@ -152,6 +163,26 @@ std::vector<HeldCall>& HeldCalls() {
   return calls;
 }
 
+// Whatever still becomes a download (a link with a download attribute) ends before a file is
+// chosen.
+void RefuseDownloads() {
+  static const bool connected = [] {
+    g_signal_connect(webkit_web_context_get_default(), "download-started",
+                     G_CALLBACK(+[](WebKitWebContext*, WebKitDownload* download, gpointer) {
+                       g_signal_connect(download, "decide-destination",
+                                        G_CALLBACK(+[](WebKitDownload* d, gchar*, gpointer) {
+                                          webkit_download_cancel(d);
+                                          return TRUE;
+                                        }),
+                                        nullptr);
+                       webkit_download_cancel(download);
+                     }),
+                     nullptr);
+    return true;
+  }();
+  (void)connected;
+}
+
 }  // namespace
 
 struct CWebBrowser::Impl {
@@ -163,6 +194,10 @@ struct CWebBrowser::Impl {
 
   static gboolean OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision,
                                  WebKitPolicyDecisionType type, Impl* self) {
+    if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE && WouldDownload(decision)) {
+      webkit_policy_decision_ignore(decision);
+      return TRUE;
+    }
     if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION || self->owner->m_events == nullptr)
       return FALSE;
     auto* navigation = WEBKIT_NAVIGATION_POLICY_DECISION(decision);
@@ -178,11 +213,26 @@ struct CWebBrowser::Impl {
     return TRUE;
   }
 
+  // No page or frame starts a download: an answer the engine can't show, or one sent as an
+  // attachment, is dropped instead of saved.
+  static bool WouldDownload(WebKitPolicyDecision* decision) {
+    auto* answer = WEBKIT_RESPONSE_POLICY_DECISION(decision);
+    if (!webkit_response_policy_decision_is_mime_type_supported(answer)) return true;
+    SoupMessageHeaders* headers =
+        webkit_uri_response_get_http_headers(webkit_response_policy_decision_get_response(answer));
+    const char* disposition =
+        headers ? soup_message_headers_get_one(headers, "Content-Disposition") : nullptr;
+    return disposition && g_ascii_strncasecmp(disposition, "attachment", 10) == 0;
+  }
+
   static void OnLoadChanged(WebKitWebView* view, WebKitLoadEvent event, Impl* self) {
     IWebBrowserEvents* events = self->owner->m_events;
     if (events == nullptr) return;
     const std::u16string url = Wide(webkit_web_view_get_uri(view));
-    if (event == WEBKIT_LOAD_COMMITTED) events->NavigateComplete2(self->owner, url);
+    if (event == WEBKIT_LOAD_COMMITTED) {
+      events->NavigateComplete2(self->owner, url);
+      events->TopDocumentChanged(self->owner, url);
+    }
     if (event == WEBKIT_LOAD_FINISHED) events->DocumentComplete(self->owner, url);
   }
 
@@ -201,6 +251,7 @@ struct CWebBrowser::Impl {
     JSCValue* envelope = webkit_javascript_result_get_js_value(message);
     if (!jsc_value_is_array(envelope)) return;
     HeldCall call{self->owner, ElementText(envelope, 0), ElementText(envelope, 1)};
+    if (call.json.size() > kMaxCallText) return;
     if (g_waitingForPage)
       HeldCalls().push_back(std::move(call));
     else
@@ -260,19 +311,34 @@ struct CWebBrowser::Impl {
       webkit_user_style_sheet_unref(sheet);
     }
     if (controller->m_external) {
-      std::string script = kExternalScript;
-      script.replace(script.find("@NAMES@"), 7, ExternalNames());
+      std::string script = Filled(kExternalScript, "@NAMES@", ExternalNames());
       WebKitUserScript* user =
           webkit_user_script_new(script.c_str(), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
                                  WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
       webkit_user_content_manager_add_script(content, user);
       webkit_user_script_unref(user);
+      const std::string bridgeScript = Filled(kBridgeScript, "@ORIGINS@", CallerOrigins());
       WebKitUserScript* bridge = webkit_user_script_new_for_world(
-          kBridgeScript, WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
+          bridgeScript.c_str(), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
           WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, kBridgeWorld, nullptr, nullptr);
       webkit_user_content_manager_add_script(content, bridge);
       webkit_user_script_unref(bridge);
     }
+  }
+
+  static std::string Filled(std::string script, const std::string& mark, const std::string& what) {
+    script.replace(script.find(mark), mark.size(), what);
+    const std::string limit = std::to_string(kMaxCallText);
+    for (size_t at; (at = script.find("@LIMIT@")) != std::string::npos;)
+      script.replace(at, 7, limit);
+    return script;
+  }
+
+  std::string CallerOrigins() const {
+    std::string list = "[";
+    for (const std::string& origin : controller->m_external->CallerOrigins())
+      list += (list.size() > 1 ? "," : "") + base::JsonQuote(origin);
+    return list + "]";
   }
 
   // The members that the host object answers to: the page sees exactly these.
@@ -307,6 +373,7 @@ bool CWebBrowser::Create(const std::u16string& windowName, UINT style, const fra
     return false;
   }
   m_text = windowName;
+  RefuseDownloads();
   g_signal_connect(view, "decide-policy", G_CALLBACK(Impl::OnDecidePolicy), &impl);
   g_signal_connect(view, "load-changed", G_CALLBACK(Impl::OnLoadChanged), &impl);
   g_signal_connect(view, "context-menu", G_CALLBACK(Impl::OnContextMenu), &impl);
@@ -334,6 +401,16 @@ void CWebBrowser::RunScript(const std::string& script) {
   if (m_impl->view)
     webkit_web_view_evaluate_javascript(m_impl->view, script.c_str(), -1, nullptr, nullptr, nullptr,
                                         nullptr, nullptr);
+}
+
+std::string SecurityOrigin(const std::string& url) {
+  WebKitSecurityOrigin* origin = webkit_security_origin_new_for_uri(url.c_str());
+  if (origin == nullptr) return {};
+  gchar* text = webkit_security_origin_to_string(origin);
+  std::string result = text ? text : "";
+  g_free(text);
+  webkit_security_origin_unref(origin);
+  return result == "null" ? std::string() : result;
 }
 
 void ClearBrowserCache() {

@@ -1,5 +1,8 @@
 // The embedded browser on Windows: the WebBrowser control hosted in a plain child window.
 #include <mshtml.h>
+#include <wininet.h>
+
+#include <algorithm>
 
 #include "base/text.h"
 #include "framework/win32/native_win32.h"
@@ -114,6 +117,26 @@ void CWebBrowserEx::SetExternal(IExternal* external) {
 void CWebBrowserEx::SetEventHandler(IWebBrowserEvents* handler) {
   CWebBrowser::SetEventHandler(handler);
   m_uiController.m_events = handler;
+}
+
+// WinINet's parser is the one the control's own downloads go through.
+std::string SecurityOrigin(const std::string& url) {
+  const std::u16string wide = base::Utf8ToUtf16(url);
+  URL_COMPONENTSW parts{};
+  parts.dwStructSize = sizeof parts;
+  parts.dwSchemeLength = parts.dwHostNameLength = 1;
+  if (wide.empty() ||
+      !InternetCrackUrlW(reinterpret_cast<const wchar_t*>(wide.c_str()), 0, 0, &parts))
+    return {};
+  const bool secure = parts.nScheme == INTERNET_SCHEME_HTTPS;
+  if ((parts.nScheme != INTERNET_SCHEME_HTTP && !secure) || parts.dwHostNameLength == 0) return {};
+  std::u16string host(reinterpret_cast<const char16_t*>(parts.lpszHostName),
+                      parts.dwHostNameLength);
+  std::transform(host.begin(), host.end(), host.begin(),
+                 [](char16_t c) { return c >= u'A' && c <= u'Z' ? c + 32 : c; });
+  std::string origin = std::string(secure ? "https" : "http") + "://" + base::Utf16ToUtf8(host);
+  if (parts.nPort != (secure ? 443 : 80)) origin += ":" + std::to_string(parts.nPort);
+  return origin;
 }
 
 }  // namespace toolkit

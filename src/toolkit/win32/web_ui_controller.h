@@ -97,6 +97,7 @@ class CWebUIController : public DWebBrowserEvents2, public IDocHostUIHandler {
 
   bool MayUseExternal(IWebBrowser2* frame);
   void RouteEvent(DISPID id, const DISPPARAMS& params);
+  bool IsTopFrame(const VARIANT* frame) const;
 
   std::unique_ptr<ForeignDocumentHandler> m_foreignHandler;
 };

@@ -2,6 +2,7 @@
 #include <exdispid.h>
 
 #include "base/text.h"
+#include "toolkit/web_browser.h"
 #include "toolkit/win32/web_ui_controller.h"
 
 namespace toolkit {
@@ -39,13 +40,6 @@ std::u16string ArgumentText(const VARIANT* arg) {
   if (arg == nullptr || arg->vt != VT_BSTR || arg->bstrVal == nullptr) return {};
   return std::u16string(reinterpret_cast<const char16_t*>(arg->bstrVal),
                         SysStringLen(arg->bstrVal));
-}
-
-std::string UrlOrigin(const std::u16string& url) {
-  const std::string text = base::Utf16ToUtf8(url);
-  const size_t scheme = text.find("://");
-  if (scheme == std::string::npos) return {};
-  return text.substr(0, text.find_first_of("/?#", scheme + 3));
 }
 
 }  // namespace
@@ -152,8 +146,10 @@ STDMETHODIMP CWebUIController::Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS*
 void CWebUIController::RouteEvent(DISPID id, const DISPPARAMS& params) {
   if (m_events == nullptr) return;
   const std::u16string url = ArgumentText(EventArgument(params, 1));
-  if (id == DISPID_NAVIGATECOMPLETE2 && params.cArgs >= 2)
+  if (id == DISPID_NAVIGATECOMPLETE2 && params.cArgs >= 2) {
     m_events->NavigateComplete2(m_owner, url);
+    if (IsTopFrame(EventArgument(params, 0))) m_events->TopDocumentChanged(m_owner, url);
+  }
   if (id == DISPID_DOCUMENTCOMPLETE && params.cArgs >= 2) m_events->DocumentComplete(m_owner, url);
   if (id != DISPID_BEFORENAVIGATE2 || params.cArgs < 7) return;
   const VARIANT* cancelArg = EventArgument(params, 6);
@@ -161,6 +157,19 @@ void CWebUIController::RouteEvent(DISPID id, const DISPPARAMS& params) {
   bool cancel = false;
   m_events->BeforeNavigate2(m_owner, url, ArgumentText(EventArgument(params, 3)), &cancel);
   if (cancel) *cancelArg->pboolVal = VARIANT_TRUE;
+}
+
+// The control itself, not one of its frames: COM identity is the IUnknown.
+bool CWebUIController::IsTopFrame(const VARIANT* frame) const {
+  if (m_browser == nullptr || frame->vt != VT_DISPATCH || frame->pdispVal == nullptr) return false;
+  IUnknown* mine = nullptr;
+  IUnknown* theirs = nullptr;
+  m_browser->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(&mine));
+  frame->pdispVal->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(&theirs));
+  const bool same = mine != nullptr && mine == theirs;
+  ReleaseAndClear(&mine);
+  ReleaseAndClear(&theirs);
+  return same;
 }
 
 HRESULT CWebUIController::ConnectTo(IWebBrowser2* browser) {
@@ -208,7 +217,7 @@ bool CWebUIController::MayUseExternal(IWebBrowser2* frame) {
   if (FAILED(frame->get_LocationURL(&location)) || location == nullptr) return false;
   const std::u16string url(reinterpret_cast<const char16_t*>(location), SysStringLen(location));
   SysFreeString(location);
-  return m_originPolicy->AcceptsOrigin(UrlOrigin(url));
+  return m_originPolicy->AcceptsOrigin(SecurityOrigin(base::Utf16ToUtf8(url)));
 }
 
 // ---- UI handler ----------------------------------------------------------------------------
