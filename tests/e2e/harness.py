@@ -1,10 +1,12 @@
 """Shared pieces of the end-to-end tests: a private X server, the clients under test,
 and reading what they show through the accessibility bus."""
 
+import json
 import os
 import re
 import shutil
 import subprocess
+import sys
 import tempfile
 import time
 
@@ -86,34 +88,24 @@ class Client:
             self.process.wait()
 
 
+ATSPI_PROBE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "atspi_probe.py")
+
+
+def _atspi(*args):
+    """Runs the AT-SPI probe; None when it failed or hung."""
+    try:
+        return subprocess.run([sys.executable, ATSPI_PROBE, *map(str, args)],
+                              capture_output=True, text=True, timeout=20)
+    except subprocess.TimeoutExpired:
+        return None
+
+
 def accessible_windows(pid):
     """(title, [label texts]) of every top-level window of the process with `pid`."""
-    import pyatspi
-    desktop = pyatspi.Registry.getDesktop(0)
-    windows = []
-    for app in desktop:
-        if app is None:
-            continue
-        try:
-            if app.get_process_id() != pid:
-                continue
-        except Exception:
-            continue
-        for window in app:
-            labels = []
-            collect_labels(window, labels)
-            windows.append((window.name, labels))
-    return windows
-
-
-def collect_labels(node, labels, depth=0):
-    import pyatspi
-    if node is None or depth > 12:
-        return
-    if node.getRole() == pyatspi.ROLE_LABEL and node.name:
-        labels.append(node.name)
-    for child in node:
-        collect_labels(child, labels, depth + 1)
+    result = _atspi("windows", pid)
+    if result is None or result.returncode != 0:
+        return []
+    return [(title, labels) for title, labels in json.loads(result.stdout)]
 
 
 def eventually(condition, timeout=15):
@@ -167,18 +159,9 @@ def press_key(key):
 def press_button(pid, label, timeout=10):
     """Presses the push button named `label` in a window of the process, waiting up to
     `timeout` seconds for it to show; False if none did."""
-    import pyatspi
-
     def press():
-        for app in pyatspi.Registry.getDesktop(0):
-            if app is None or app.get_process_id() != pid:
-                continue
-            button = pyatspi.findDescendant(
-                app, lambda n: n.getRole() == pyatspi.ROLE_PUSH_BUTTON and n.name == label)
-            if button is not None:
-                button.queryAction().doAction(0)
-                return True
-        return False
+        result = _atspi("press", pid, label)
+        return result is not None and result.returncode == 0
     return eventually(press, timeout)
 
 
