@@ -95,7 +95,10 @@ void ConfigPackage::ReadFields(const char* section, const std::vector<FieldSpec>
         *reinterpret_cast<bool*>(target) = GetInt(section, field.key, field.defaultInt) > 0;
         break;
       case FieldKind::kText:
-        base::CopyBounded(target, field.capacity, GetText(section, field.key, field.defaultText));
+        base::CopyBounded(
+            target, field.capacity,
+            FitText(GetText(section, field.key, field.defaultText), field.capacity, field.shape)
+                .c_str());
         break;
     }
   }

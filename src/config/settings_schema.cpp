@@ -9,8 +9,27 @@ namespace {
   { #key, FieldKind::kInt, offsetof(Record, key), 0, value, nullptr }
 #define TEXT_FIELD(Record, key, text) \
   { #key, FieldKind::kText, offsetof(Record, key), sizeof(Record::key), 0, text }
+#define URL_FIELD(Record, key, text) \
+  { #key, FieldKind::kText, offsetof(Record, key), sizeof(Record::key), 0, text, TextShape::kUrl }
+#define LIST_FIELD(Record, key, text) \
+  { #key, FieldKind::kText, offsetof(Record, key), sizeof(Record::key), 0, text, TextShape::kList }
 
 }  // namespace
+
+std::string FitText(const std::string& value, size_t capacity, TextShape shape) {
+  if (capacity == 0) return {};
+  if (value.size() < capacity) return value;
+  switch (shape) {
+    case TextShape::kUrl:
+      return {};
+    case TextShape::kList: {
+      const size_t comma = value.rfind(',', capacity - 1);
+      return comma == std::string::npos ? std::string() : value.substr(0, comma);
+    }
+    default:
+      return value.substr(0, capacity - 1);
+  }
+}
 
 const char* const kCountKeys[4] = {"linkCount", "menuCount", "picCount", "gameButtonCount"};
 const char* const kGameHeaderKey = "gameheader";
@@ -39,24 +58,24 @@ const std::vector<FieldSpec>& GlobalFields() {
       TEXT_FIELD(G, title, ""),
       TEXT_FIELD(G, from, ""),
       TEXT_FIELD(G, initname, ""),
-      TEXT_FIELD(G, firstUrl, ""),
+      URL_FIELD(G, firstUrl, ""),
       {"BoLihk", FieldKind::kFlag, offsetof(G, BoLihk), 0, 0, nullptr},
       TEXT_FIELD(G, notityTitle, ""),
       TEXT_FIELD(G, notifyCloseTitle, ""),
       TEXT_FIELD(G, clearFlashTitle, ""),
       TEXT_FIELD(G, clearFlashMsg, ""),
-      TEXT_FIELD(G, versionUrl, ""),
-      TEXT_FIELD(G, exeUrl, ""),
+      URL_FIELD(G, versionUrl, ""),
+      URL_FIELD(G, exeUrl, ""),
       INT_FIELD(G, port, 80),
-      TEXT_FIELD(G, server, ""),
+      URL_FIELD(G, server, ""),
       TEXT_FIELD(G, version, ""),
       TEXT_FIELD(G, closeMsg, ""),
       INT_FIELD(G, titleColor, 16777215),
       INT_FIELD(G, loginCenterColor, 16777215),
       INT_FIELD(G, minGameWidth, 800),
       INT_FIELD(G, minGameHeight, 600),
-      TEXT_FIELD(G, ipLookupHost, ""),
-      TEXT_FIELD(G, bridgeOrigins, ""),
+      URL_FIELD(G, ipLookupHost, ""),
+      LIST_FIELD(G, bridgeOrigins, ""),
       TEXT_FIELD(G, updatePublicKey, ""),
   };
   return fields;
@@ -64,9 +83,9 @@ const std::vector<FieldSpec>& GlobalFields() {
 
 const std::vector<FieldSpec>& LinkFields() {
   static const std::vector<FieldSpec> fields = {
-      TEXT_FIELD(LinkEntry, url, "_blank"), INT_FIELD(LinkEntry, x, 0),
-      INT_FIELD(LinkEntry, y, 0),           INT_FIELD(LinkEntry, width, 0),
-      INT_FIELD(LinkEntry, height, 0),      INT_FIELD(LinkEntry, type, 0),
+      URL_FIELD(LinkEntry, url, "_blank"), INT_FIELD(LinkEntry, x, 0),
+      INT_FIELD(LinkEntry, y, 0),          INT_FIELD(LinkEntry, width, 0),
+      INT_FIELD(LinkEntry, height, 0),     INT_FIELD(LinkEntry, type, 0),
   };
   return fields;
 }
@@ -97,7 +116,7 @@ const std::vector<FieldSpec>& GameButtonFields() {
       INT_FIELD(B, image, 0),
       INT_FIELD(B, color, 16777215),
       TEXT_FIELD(B, title, ""),
-      TEXT_FIELD(B, url, ""),
+      URL_FIELD(B, url, ""),
       TEXT_FIELD(B, tips, ""),
   };
   return fields;

@@ -4,11 +4,16 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <vector>
 
 namespace config {
 
 enum class FieldKind { kInt, kText, kFlag };
+
+// How a text too long for its field is taken: a plain text is cut; a URL, which cut could
+// name another place, is dropped; a comma-separated list loses its incomplete last entry.
+enum class TextShape { kPlain, kUrl, kList };
 
 struct FieldSpec {
   const char* key;
@@ -17,7 +22,11 @@ struct FieldSpec {
   size_t capacity;  // text fields: bytes, terminator included
   int defaultInt;
   const char* defaultText;
+  TextShape shape = TextShape::kPlain;
 };
+
+// What a field of `capacity` bytes (terminator included) keeps of `value`.
+std::string FitText(const std::string& value, size_t capacity, TextShape shape);
 
 const std::vector<FieldSpec>& GlobalFields();      // GlobalSettings
 const std::vector<FieldSpec>& LinkFields();        // LinkEntry, sections "link%d"

@@ -70,6 +70,17 @@ ERRORS = [
     ("linkCount 0", dict(replace={"cg.txt": demo_text().replace("linkCount=4", "linkCount=0")}),
      "linkCount"),
     ("no main1.png", dict(remove=["main1.png"]), "main1.png is missing"),
+    # Cut short, these would name another place.
+    ("a long bridgeOrigins",
+     dict(replace={"cg.txt": demo_text().replace(
+         "bridgeOrigins=", "bridgeOrigins=" + ",".join(["https://pay%03d.example.com" % i
+                                                        for i in range(12)]))}),
+     "[global] bridgeOrigins is 323 bytes; it holds 255"),
+    ("a long login URL",
+     dict(replace={"cg.txt": demo_text().replace(
+         "url=http://127.0.0.1:8765/launcher/login.html",
+         "url=http://127.0.0.1:8765/launcher/login.html?" + "x" * 250)}),
+     "[link4] url is 292 bytes; it holds 255"),
 ]
 
 
@@ -90,6 +101,7 @@ def test_other_problems_are_warnings(tmp_path):
             .replace("[global]", "[global]\ncolour=3", 1)
             .replace("edgeImage3=3", "edgeImage3=40")
             .replace("gameButtonCount=8", "gameButtonCount=9")
+            .replace("closeMsg=确定要退出游戏吗?", "closeMsg=" + "m" * 200)
             + "\n[gamebutton2]\nimagee=1\n[skin]\nx=1\n")
     config = harness.copy_config(str(tmp_path / "config"), remove=["logo.png", "2_d.png"],
                                  replace={"cg.txt": text, "style.png": "not a picture"})
@@ -105,6 +117,7 @@ def test_other_problems_are_warnings(tmp_path):
         "logo.png is missing",
         "2_d.png is missing",
         "style.png is not a PNG picture",
+        "[global] closeMsg is 200 bytes; it holds 127: the client cuts it there",
     ]
     for warning in expected:
         assert warning in result.stderr

@@ -185,7 +185,8 @@ TEST_F(ParseTest, GameButtonDefaults) {
   EXPECT_STREQ(b.tips, "");
 }
 
-// Every text field keeps at most capacity - 1 bytes.
+// Every text field keeps at most capacity - 1 bytes; an address that doesn't fit is dropped,
+// since cut short it could name another place.
 TEST_F(ParseTest, LongTextsAreCutToTheirFields) {
   const std::string long300(300, 'a');
   ASSERT_TRUE(Parse(
@@ -197,11 +198,11 @@ TEST_F(ParseTest, LongTextsAreCutToTheirFields) {
   EXPECT_EQ(std::strlen(package_.gameHeader), 63u);
   EXPECT_EQ(std::strlen(settings().title), 127u);
   EXPECT_EQ(std::strlen(settings().clearFlashMsg), 127u);
-  EXPECT_EQ(std::strlen(settings().server), 63u);
-  EXPECT_EQ(std::strlen(package_.links[0].url), 255u);
+  EXPECT_STREQ(settings().server, "");
+  EXPECT_STREQ(package_.links[0].url, "");
   EXPECT_EQ(std::strlen(package_.menus[0].title), 63u);
   EXPECT_EQ(std::string(package_.gameButtons[0].title), std::string(63, 'b'));
-  EXPECT_EQ(std::strlen(package_.gameButtons[0].url), 255u);
+  EXPECT_STREQ(package_.gameButtons[0].url, "");
   EXPECT_EQ(std::strlen(package_.gameButtons[0].tips), 63u);
 }
 
@@ -225,3 +226,34 @@ TEST(GetValues, TextAndIntLookups) {
 }
 
 }  // namespace
+
+TEST(FitText, LongValuesAreNeverCutMidAddress) {
+  using config::TextShape;
+  struct Case {
+    std::string value;
+    TextShape shape;
+    std::string kept;
+  } cases[] = {
+      {"short", TextShape::kPlain, "short"},
+      {"0123456789012345678901", TextShape::kPlain, "0123456789012345678"},
+      {"http://a.example/long/path", TextShape::kUrl, ""},
+      {"http://a.ex", TextShape::kUrl, "http://a.ex"},
+      // The entry that would be cut goes, even when what is left looks like an origin.
+      {"https://a.ex,https://pay.example.com", TextShape::kList, "https://a.ex"},
+      {"https://pay.example.com", TextShape::kList, ""},
+      {"https://a.ex,https://b.ex,x", TextShape::kList, "https://a.ex"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(config::FitText(c.value, 20, c.shape), c.kept) << c.value;
+}
+
+TEST(FitText, AnOverlongBridgeListDropsItsIncompleteLastEntry) {
+  std::string text = "[global]\nlinkCount=1\nbridgeOrigins=";
+  std::string list;
+  for (int i = 0; list.size() < 234; ++i) list += "https://pay" + std::to_string(i) + ".example,";
+  text += list + "https://pay.example.com\n";
+  config::ConfigPackage package;
+  package.LoadConfigData(reinterpret_cast<const uint8_t*>(text.data()), text.size());
+  ASSERT_TRUE(package.ParseSettings());
+  const std::string kept = package.settings.bridgeOrigins;
+  EXPECT_EQ(kept, list.substr(0, list.size() - 1));
+}

@@ -60,6 +60,13 @@ bool IsKnownKey(const std::vector<config::FieldSpec>& fields, const std::string&
                      [&](const config::FieldSpec& field) { return Lower(field.key) == key; });
 }
 
+const config::FieldSpec* FindField(const std::vector<config::FieldSpec>& fields,
+                                   const std::string& key) {
+  for (const config::FieldSpec& field : fields)
+    if (Lower(field.key) == key) return &field;
+  return nullptr;
+}
+
 bool IsGlobalKey(const std::string& key) {
   if (IsKnownKey(config::GlobalFields(), key) || key == config::kGameHeaderKey) return true;
   for (const char* countKey : config::kCountKeys)
@@ -117,6 +124,10 @@ class Checker {
         const std::string lowerKey = Lower(key.pItem);
         bool known = kind ? IsKnownKey(kind->fields, lowerKey) : IsGlobalKey(lowerKey);
         if (!known) Warn("[" + name + "] " + key.pItem + ": unknown key, ignored");
+        const config::FieldSpec* field =
+            FindField(kind ? kind->fields : config::GlobalFields(), lowerKey);
+        if (field && field->kind == config::FieldKind::kText)
+          CheckLength(name, *field, package_.ini.GetValue(entry.pItem, key.pItem, ""));
       }
     }
     const char* formats[] = {"link%d", "menu%d", "gamePic%d", "gamebutton%d"};
@@ -132,6 +143,22 @@ class Checker {
           Warn(std::string("section [") + section + "] is missing: its entry takes the defaults");
       }
     }
+  }
+
+  // The client cuts a plain text to its field; a URL or a list cut short could name another
+  // place, so one that doesn't fit is refused here.
+  void CheckLength(const std::string& section, const config::FieldSpec& field,
+                   const std::string& value) {
+    if (value.size() < field.capacity) return;
+    const std::string what = "[" + section + "] " + field.key + " is " +
+                             std::to_string(value.size()) + " bytes; it holds " +
+                             std::to_string(field.capacity - 1);
+    if (field.shape == config::TextShape::kPlain)
+      Warn(what + ": the client cuts it there");
+    else if (field.shape == config::TextShape::kUrl)
+      result_.errors.push_back(what + ": the client would not use this address at all");
+    else
+      result_.errors.push_back(what + ": the client would drop the entries that don't fit");
   }
 
   void CheckUpdateKey() {
