@@ -2,6 +2,7 @@
 pair and the embedded browser."""
 
 import os
+import subprocess
 import time
 
 import pytest
@@ -235,3 +236,26 @@ def test_a_window_at_rest_stops_painting(buttons):
     assert first != "paints 0"
     buttons.settle(1.5)
     assert ask(buttons, "paints") == first
+
+
+ORIGIN_CASES = [
+    "http://B\\@A/x",                      # the engine reads the backslash as a slash: host b
+    "http://user:pw@Game.Example:80/p",     # user-info, upper case, the default port
+    "https://game.example:443/",
+    "http://game.example:8080/a?b#c",
+    "http://[::1]:8080/", "http://[0:0::1]/",  # IPv6 literals, written the engine's way
+    "http://bücher.example/",               # an international name, in punycode
+    "http://game.example./",                # a trailing dot stays: another origin
+    "http://0x7f.1/",                       # an IPv4 address in another notation
+    "data:text/html,x", "about:blank", "file:///tmp/x",  # no origin the bridge may trust
+]
+
+
+def test_the_clients_origins_are_the_engines(display):
+    result = subprocess.run([harness.PROBE, "origins", *ORIGIN_CASES], capture_output=True,
+                            text=True, timeout=120)
+    rows = [line.split("\t") for line in result.stdout.splitlines()]
+    assert [row[0] for row in rows] == ORIGIN_CASES
+    for url, ours, engine in rows:
+        assert ours == ("" if engine == "null" else engine), url
+    assert dict((r[0], r[1]) for r in rows)["http://B\\@A/x"] == "http://b"

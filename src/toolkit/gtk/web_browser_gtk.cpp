@@ -406,6 +406,12 @@ void CWebBrowser::RunScript(const std::string& script) {
 std::string SecurityOrigin(const std::string& url) {
   WebKitSecurityOrigin* origin = webkit_security_origin_new_for_uri(url.c_str());
   if (origin == nullptr) return {};
+  // Schemes without a host (data:, about:) give documents an opaque origin.
+  const char* host = webkit_security_origin_get_host(origin);
+  if (host == nullptr || *host == 0) {
+    webkit_security_origin_unref(origin);
+    return {};
+  }
   gchar* text = webkit_security_origin_to_string(origin);
   std::string result = text ? text : "";
   g_free(text);

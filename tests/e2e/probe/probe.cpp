@@ -5,6 +5,7 @@
 //   toolkit-probe translucent PICTURE.png
 //   toolkit-probe browser URL
 #include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
 
 #include <cstdio>
 #include <cstring>
@@ -296,15 +297,63 @@ std::unique_ptr<Bitmap> LoadPicture(const char* path) {
   return image;
 }
 
+// For each URL: the origin the client computes, and the origin of a document that the engine
+// gives that URL (an empty document loaded with it as its address), as "url\tours\tengine".
+void PrintOrigins(char** urls, int count) {
+  GtkWidget* window = gtk_offscreen_window_new();
+  GtkWidget* view = webkit_web_view_new();
+  gtk_container_add(GTK_CONTAINER(window), view);
+  gtk_widget_show_all(window);
+  for (int i = 0; i < count; ++i) {
+    struct Load {
+      bool finished = false;
+      std::string origin;
+    } load;
+    const gulong handler = g_signal_connect(
+        view, "load-changed", G_CALLBACK(+[](WebKitWebView* v, WebKitLoadEvent event, Load* l) {
+          if (event != WEBKIT_LOAD_FINISHED) return;
+          webkit_web_view_evaluate_javascript(
+              v, "self.origin", -1, nullptr, nullptr, nullptr,
+              +[](GObject* source, GAsyncResult* result, gpointer data) {
+                auto* l = static_cast<Load*>(data);
+                JSCValue* value = webkit_web_view_evaluate_javascript_finish(
+                    WEBKIT_WEB_VIEW(source), result, nullptr);
+                gchar* text = value ? jsc_value_to_string(value) : nullptr;
+                l->origin = text ? text : "";
+                g_free(text);
+                if (value) g_object_unref(value);
+                l->finished = true;
+              },
+              l);
+        }),
+        &load);
+    webkit_web_view_load_html(WEBKIT_WEB_VIEW(view), "<html></html>", urls[i]);
+    const gint64 deadline = g_get_monotonic_time() + 10 * G_USEC_PER_SEC;
+    while (!load.finished && g_get_monotonic_time() < deadline)
+      g_main_context_iteration(nullptr, TRUE);
+    g_signal_handler_disconnect(view, handler);
+    std::printf("%s\t%s\t%s\n", urls[i], toolkit::SecurityOrigin(urls[i]).c_str(),
+                load.finished ? load.origin.c_str() : "(no load)");
+  }
+  std::fflush(stdout);
+  gtk_widget_destroy(window);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   gtk_init(&argc, &argv);
   if (argc < 3) {
-    std::fprintf(stderr, "usage: toolkit-probe buttons LINK | translucent PNG | browser URL\n");
+    std::fprintf(
+        stderr,
+        "usage: toolkit-probe buttons LINK | translucent PNG | browser URL | origins URL...\n");
     return 2;
   }
   const std::string mode = argv[1];
+  if (mode == "origins") {
+    PrintOrigins(argv + 2, argc - 2);
+    return 0;
+  }
   if (mode == "buttons") {
     ButtonsDialog dialog(argv[2]);
     WatchInput(&dialog);
