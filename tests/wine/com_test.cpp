@@ -156,6 +156,21 @@ TEST(WebUIController, OtherEventsAreAnsweredWithNothingDone) {
   EXPECT_EQ(document.handler, nullptr);
 }
 
+TEST(WebUIController, DownloadsAreCancelledAndPagesGoOn) {
+  CWebUIController controller;
+  for (VARIANT_BOOL activeDocument : {VARIANT_FALSE, VARIANT_TRUE}) {
+    VARIANT_BOOL cancel = VARIANT_FALSE;
+    VARIANT cancelArg, activeArg;
+    cancelArg.vt = VT_BYREF | VT_BOOL;
+    cancelArg.pboolVal = &cancel;
+    activeArg.vt = VT_BOOL;
+    activeArg.boolVal = activeDocument;
+    std::vector<VARIANT> args = {cancelArg, activeArg};  // reversed
+    EXPECT_EQ(Fire(&controller, DISPID_FILEDOWNLOAD, args), S_OK);
+    EXPECT_EQ(cancel, activeDocument ? VARIANT_FALSE : VARIANT_TRUE);
+  }
+}
+
 TEST(WebUIController, HostInfoAddsOnlyTheAskedFlags) {
   constexpr DWORD kOther = 0x40000;  // a flag the control set itself
   struct Case {

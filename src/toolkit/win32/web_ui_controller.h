@@ -98,6 +98,7 @@ class CWebUIController : public DWebBrowserEvents2, public IDocHostUIHandler {
   bool MayUseExternal(IWebBrowser2* frame);
   void RouteEvent(DISPID id, const DISPPARAMS& params);
   bool IsTopFrame(const VARIANT* frame) const;
+  static void RefuseDownload(const DISPPARAMS& params);
 
   std::unique_ptr<ForeignDocumentHandler> m_foreignHandler;
 };

@@ -139,8 +139,20 @@ STDMETHODIMP CWebUIController::Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS*
     if (params->cArgs < 2 || frame->vt != VT_DISPATCH) return E_INVALIDARG;
     HookDocument(frame->pdispVal);
   }
+  if (id == DISPID_FILEDOWNLOAD) RefuseDownload(*params);
   RouteEvent(id, *params);
   return S_OK;
+}
+
+// FileDownload(active document, cancel): no page downloads a file through the client; an
+// active document is a page that will be shown, which goes on.
+void CWebUIController::RefuseDownload(const DISPPARAMS& params) {
+  const VARIANT* active = EventArgument(params, 0);
+  const VARIANT* cancel = EventArgument(params, 1);
+  if (cancel == nullptr || cancel->vt != (VT_BYREF | VT_BOOL) || cancel->pboolVal == nullptr)
+    return;
+  if (active && active->vt == VT_BOOL && active->boolVal == VARIANT_TRUE) return;
+  *cancel->pboolVal = VARIANT_TRUE;
 }
 
 void CWebUIController::RouteEvent(DISPID id, const DISPPARAMS& params) {
