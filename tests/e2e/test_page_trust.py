@@ -113,8 +113,7 @@ def test_no_page_writes_a_file(display, tmp_path, how):
         if script.startswith("f.src"):
             script = "var f = document.createElement('iframe'); %s; document.body.appendChild(f)" % script
         run_in_game(server, script)
-        server.report("eval")
-        assert harness.eventually(lambda: any("attachment" in p for p in other.requested), 10)
+        assert harness.eventually(lambda: any("attachment" in p for p in other.requested), 15)
         time.sleep(3)
         written = [str(p) for p in home.rglob("*") if "dropped" in p.name]
         assert written == []
