@@ -380,6 +380,25 @@ TEST(ExternalDispatch, NamesOnlyTheExternalsMembers) {
   }
 }
 
+TEST(ExternalDispatch, ACallOfMoreThanOneMebibyteOfTextIsRefused) {
+  const struct {
+    size_t titleLength;  // beside the one-unit code "6"
+    bool taken;
+  } cases[] = {{1024 * 1024 - 1, true}, {1024 * 1024, false}};
+  for (const auto& c : cases) {
+    fakes::External external;
+    CExternalDispatch host;
+    host.m_external = &external;
+    StringVariant code(u"6"), title(std::u16string(c.titleLength, u'y'));
+    std::vector<VARIANT> block = {RefArg(&title.value), code.value};  // reversed
+    DISPPARAMS params = {block.data(), nullptr, static_cast<UINT>(block.size()), 0};
+    EXPECT_EQ(host.Invoke(100, IID_NULL, 0, DISPATCH_METHOD, &params, nullptr, nullptr, nullptr),
+              c.taken ? S_OK : E_INVALIDARG)
+        << c.titleLength;
+    EXPECT_EQ(external.calls.size(), c.taken ? 1u : 0u) << c.titleLength;
+  }
+}
+
 TEST(ExternalDispatch, ArgumentsArriveInPageOrderWithTheirTypes) {
   fakes::External external;
   CExternalDispatch host;

@@ -7,6 +7,8 @@ namespace toolkit {
 namespace {
 
 constexpr UINT kMaxArguments = 64;  // more from a page are dropped
+// A call whose text arguments are longer together is refused; the commands need far less.
+constexpr size_t kMaxCallText = 1024 * 1024;
 
 ScriptValue FromVariant(const VARIANT& value) {
   ScriptValue result;
@@ -46,6 +48,21 @@ ScriptValue FromVariant(const VARIANT& value) {
       break;  // anything else reads as undefined
   }
   return result;
+}
+
+// The text of the arguments that are taken, in UTF-16 units, read where it lies.
+size_t ArgumentTextLength(const DISPPARAMS* params) {
+  if (params == nullptr || params->rgvarg == nullptr) return 0;
+  size_t total = 0;
+  const UINT count = std::min(params->cArgs, kMaxArguments);
+  for (UINT i = 0; i < count; ++i) {
+    const VARIANT* value = &params->rgvarg[params->cArgs - 1 - i];
+    if (value->vt == (VT_BYREF | VT_VARIANT) && value->pvarVal) value = value->pvarVal;
+    if (value->vt == VT_BSTR && value->bstrVal) total += SysStringLen(value->bstrVal);
+    if (value->vt == (VT_BYREF | VT_BSTR) && value->pbstrVal && *value->pbstrVal)
+      total += SysStringLen(*value->pbstrVal);
+  }
+  return total;
 }
 
 // The block holds the arguments reversed; references are followed to their values.
@@ -108,6 +125,8 @@ STDMETHODIMP CExternalDispatch::GetIDsOfNames(REFIID, LPOLESTR* names, UINT coun
 // The script call yields no value, whatever the member did.
 STDMETHODIMP CExternalDispatch::Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS* params, VARIANT*,
                                        EXCEPINFO*, UINT*) {
+  // Refused before anything is copied; the page's script sees the call fail.
+  if (ArgumentTextLength(params) > kMaxCallText) return E_INVALIDARG;
   if (m_external) m_external->Invoke(id, PageOrderArguments(params));
   return S_OK;
 }
