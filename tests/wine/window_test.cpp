@@ -26,13 +26,16 @@ constexpr UINT kEnd = WM_USER + 6;
 // Runs the message loop until `done` holds; false if it doesn't within `limitMs`.
 bool PumpUntil(const std::function<bool()>& done, DWORD limitMs = 5000) {
   const DWORD start = ::GetTickCount();
+  // One message per check: a thread that posts without pause keeps the queue from ever
+  // running empty, and draining it first would never come back to the check.
   while (!done()) {
     if (::GetTickCount() - start > limitMs) return false;
-    MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
     ::MSG message;
-    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+    if (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
       TranslateMessage(&message);
       DispatchMessageW(&message);
+    } else {
+      MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
     }
   }
   return true;
@@ -680,6 +683,15 @@ TEST(Messages, WorkerPostingWhileTheWindowGoesRunsClean) {
       std::this_thread::yield();
     }
   });
+  // A failed check leaves the test early; the worker must still end, or the process hangs.
+  struct StopOnExit {
+    std::atomic<bool>& stop;
+    std::thread& thread;
+    ~StopOnExit() {
+      stop = true;
+      if (thread.joinable()) thread.join();
+    }
+  } stopOnExit{stop, poster};
   ASSERT_TRUE(PumpUntil([&] { return PingTarget::delivered > 50; }));
   dialog->DestroyWindow();  // the dialog and its child go while the worker posts
   EXPECT_FALSE(target->IsWindow());
