@@ -18,6 +18,7 @@ const char kUpdateBackupName[] = "Launcher_back_up.exe";
 const char kUpdateScriptName[] = "Launcher_update.bat";
 
 void RemoveUpdateLeftovers(const std::string& directory) {
+  if (directory.empty()) return;  // an unknown folder, not the root of the drive
   for (const char* name : {kUpdateBackupName, kUpdateScriptName}) {
     std::string path = directory + framework::kPathSeparator + name;
     if (framework::FileExists(path)) framework::RemoveFile(path);

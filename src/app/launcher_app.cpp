@@ -4,9 +4,11 @@
 #include "base/text.h"
 #include "framework/file_system.h"
 #include "framework/message_box.h"
+#include "framework/network.h"
 #include "framework/shortcut.h"
 #include "game/game_dialog.h"
 #include "launcher/launcher_dialogs.h"
+#include "update/update_run.h"
 
 namespace {
 
@@ -33,6 +35,7 @@ bool LauncherApp::InitInstance() {
   gdiplusToken = framework::ImagingStartup();
   const std::string currentDirectory = framework::CurrentDirectory();
   RemoveUpdateLeftovers(currentDirectory);
+  update::RemoveUpdateDownloads(framework::AppDataFolder());
   if (!LoadConfiguration()) return false;
   app::EnsureDesktopShortcut(config.settings, framework::ModulePath(), framework::DesktopFolder(),
                              currentDirectory);

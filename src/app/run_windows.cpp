@@ -3,6 +3,7 @@
 #include "app/launcher_app.h"
 #include "game/game_dialog.h"
 #include "launcher/launcher_dialogs.h"
+#include "update/update_worker.h"
 
 LauncherApp::~LauncherApp() = default;
 
@@ -18,10 +19,13 @@ void LauncherApp::RunWindows(const app::FirstWindow& first) {
 }
 
 void LauncherApp::OpenGameWindow(const std::string& url) {
+  // An update found from now on waits until the player closes the client.
+  update::HoldReplacementsFromNow();
   gameDialog = std::make_unique<CGameDialog>(config, nullptr);
   gameDialog->SetGameUrl(url.c_str());
   m_pMainWnd = gameDialog.get();
   gameDialog->DoModal();
   m_pMainWnd = nullptr;
   gameDialog.reset();
+  update::RunWaitingReplacement();
 }

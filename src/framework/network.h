@@ -23,12 +23,19 @@ bool FirstAdapterAddress(std::array<uint8_t, 6>* address);
 // Starts the executable at `path` as a new process with no arguments, not waiting for it.
 bool StartProcess(const std::string& path);
 
-// GETs `url` into the file `path`, streaming; only a 2xx answer counts and redirects are not
-// followed. On any failure (status, connection, a server that stalls for `stallSeconds`, a
-// body longer than `maxBytes`, a write error) the partial file is removed and false
+// Downloads follow at most this many redirects, and only to http or https addresses.
+constexpr int kMaxRedirects = 5;
+
+// GETs `url` into the file `path`, which it creates (see OpenNewFile), streaming; only a 2xx
+// answer counts. On any failure (status, connection, a server that stalls for `stallSeconds`,
+// a body longer than `maxBytes`, a write error) the partial file is removed and false
 // returned. Safe on any thread.
 bool HttpDownload(const std::string& url, const std::string& path, int stallSeconds,
                   uint64_t maxBytes);
+
+// GETs the first `maxBytes` bytes of the body of `url` (the whole body when shorter); the
+// rest is never read. False when no 2xx answer came or the read failed.
+bool HttpReadHead(const std::string& url, int stallSeconds, size_t maxBytes, std::string* text);
 
 // The client's own folder for application data (created when missing).
 std::string AppDataFolder();

@@ -54,8 +54,8 @@ class IExternal {
   // Whether a document of this serialised origin may call at all.
   virtual bool AcceptsOrigin(const std::string& origin) { return true; }
   // The origins whose documents may call, for the page's side of the bridge to drop other
-  // documents' calls before they leave the page; empty: any.
-  virtual std::vector<std::string> CallerOrigins() const { return {}; }
+  // documents' calls before they leave the page; "*" stands for any, an empty list for none.
+  virtual std::vector<std::string> CallerOrigins() const { return {"*"}; }
 };
 
 }  // namespace toolkit

@@ -12,16 +12,26 @@
 
 namespace update {
 
-int RunReplacementScript(const std::string& appDataDir, const std::string& downloaded) {
-  const std::string script = framework::CurrentDirectory() + "/Launcher_update.bat";
-  const std::string text = PosixScript(framework::ModulePath(), downloaded, appDataDir);
-  FILE* file = std::fopen(script.c_str(), "w+");
-  if (file == nullptr) return kScriptNotCreated;
+bool StartReplacementScript(const std::string& folder, const std::string& downloaded) {
+  const std::string script = folder + "/Launcher_update.bat";
+  framework::RemoveFile(script);  // one left by an earlier run
+  FILE* file = framework::OpenNewFile(script);
+  if (file == nullptr) return false;
+  const std::string text = PosixScript(framework::ModulePath(), downloaded, folder);
   const bool written = std::fputs(text.c_str(), file) >= 0;
-  if (std::fclose(file) != 0 || !written) return kScriptNotCreated;
+  if (std::fclose(file) != 0 || !written) {
+    framework::RemoveFile(script);
+    return false;
+  }
   // The script's path is one argument, never parsed by a shell.
   gchar* argv[] = {const_cast<gchar*>("/bin/sh"), const_cast<gchar*>(script.c_str()), nullptr};
-  g_spawn_async(nullptr, argv, nullptr, G_SPAWN_DEFAULT, nullptr, nullptr, nullptr, nullptr);
+  if (g_spawn_async(nullptr, argv, nullptr, G_SPAWN_DEFAULT, nullptr, nullptr, nullptr, nullptr))
+    return true;
+  framework::RemoveFile(script);
+  return false;
+}
+
+void EndProcessForReplacement() {
   // The process ends from the user-interface thread, and at once, as ExitProcess ends it on
   // Windows: exit() would destroy the application and its windows from inside their own
   // modal loop. Before anything else the loop has to do, so that a busy page can't put it off.

@@ -20,46 +20,51 @@ bool ScriptCanCarry(const std::string& path) {
 }
 
 bool WriteScript(const std::string& path, const std::string& text) {
-  FILE* file = std::fopen(path.c_str(), "wb");  // the text carries its own CR LF
+  framework::RemoveFile(path);                // one left by an earlier run
+  FILE* file = framework::OpenNewFile(path);  // the text carries its own CR LF
   if (file == nullptr) return false;
   const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
   if (std::fclose(file) == 0 && written) return true;
-  std::remove(path.c_str());
+  framework::RemoveFile(path);
   return false;
 }
 
-// Starts the system's own cmd.exe on the script in the current directory. The command line
-// names the script relatively, so no part of the folder's name is ever parsed by cmd.exe;
-// /d keeps registry AutoRun commands out.
-void StartScript() {
+// Starts the system's own cmd.exe on the script by its absolute path, which works from any
+// current folder (a UNC one too); the new build inherits the current folder and clears the
+// leftovers there. /d keeps registry AutoRun commands out, /v:off delayed expansion, and /s
+// takes the quoted path as it stands.
+bool StartScript(const std::string& script) {
   char system[MAX_PATH] = {};
   const UINT length = GetSystemDirectoryA(system, MAX_PATH);
-  if (length == 0 || length >= MAX_PATH) return;
+  if (length == 0 || length >= MAX_PATH) return false;
   const std::string interpreter = std::string(system) + "\\cmd.exe";
-  std::string command = std::string("cmd.exe /d /c .\\") + kScriptName;
+  std::string command = "cmd.exe /d /v:off /s /c \"\"" + script + "\"\"";
   STARTUPINFOA startup{};
   startup.cb = sizeof startup;
   startup.dwFlags = STARTF_USESHOWWINDOW;
   startup.wShowWindow = SW_HIDE;
   PROCESS_INFORMATION process{};
-  if (CreateProcessA(interpreter.c_str(), &command[0], nullptr, nullptr, FALSE, IDLE_PRIORITY_CLASS,
-                     nullptr, nullptr, &startup, &process)) {
-    CloseHandle(process.hProcess);
-    CloseHandle(process.hThread);
-  }
+  if (!CreateProcessA(interpreter.c_str(), &command[0], nullptr, nullptr, FALSE,
+                      IDLE_PRIORITY_CLASS, nullptr, nullptr, &startup, &process))
+    return false;
+  CloseHandle(process.hProcess);
+  CloseHandle(process.hThread);
+  return true;
 }
 
 }  // namespace
 
-int RunReplacementScript(const std::string& appDataDir, const std::string& downloaded) {
-  const std::string folder = framework::CurrentDirectory();
+bool StartReplacementScript(const std::string& folder, const std::string& downloaded) {
   const std::string exe = framework::ModulePath();
-  if (folder.empty() || !ScriptCanCarry(exe) || !ScriptCanCarry(downloaded) ||
-      !ScriptCanCarry(appDataDir))
-    return kScriptNotCreated;
-  if (!WriteScript(folder + "\\" + kScriptName, WindowsScript(exe, downloaded, appDataDir)))
-    return kScriptNotCreated;
-  StartScript();
+  if (!ScriptCanCarry(folder) || !ScriptCanCarry(exe) || !ScriptCanCarry(downloaded)) return false;
+  const std::string script = folder + "\\" + kScriptName;
+  if (!WriteScript(script, WindowsScript(exe, downloaded, folder))) return false;
+  if (StartScript(script)) return true;
+  framework::RemoveFile(script);
+  return false;
+}
+
+void EndProcessForReplacement() {
   // Ends every other thread before anything is torn down, so that the window thread never
   // runs on in a process whose statics are being destroyed.
   ExitProcess(0);

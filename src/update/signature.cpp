@@ -2,6 +2,7 @@
 
 #include <gcrypt.h>
 
+#include <cstdio>
 #include <cstring>
 
 #include "base/text.h"
@@ -71,43 +72,94 @@ SignatureCheck Fail(const char* reason) {
   return check;
 }
 
+Signature Failed(Signature signature, const char* reason) {
+  signature.check = Fail(reason);
+  return signature;
+}
+
 }  // namespace
 
 bool IsValidPublicKey(const std::string& publicKey) {
   return !DecodePublicKey(publicKey).empty();
 }
 
-SignatureCheck VerifyMinisign(const std::vector<uint8_t>& content, const std::string& signature,
-                              const std::string& publicKey) {
-  if (!Initialised()) return Fail("the crypto library is unavailable");
-  const std::vector<uint8_t> key = DecodePublicKey(publicKey);
-  if (key.empty()) return Fail("no valid public key");
-  const std::vector<std::string> lines = base::SplitLines(signature);
+Signature ReadSignature(const std::string& text, const std::string& publicKey) {
+  Signature signature;
+  if (!Initialised()) return Failed(signature, "the crypto library is unavailable");
+  signature.key = DecodePublicKey(publicKey);
+  if (signature.key.empty()) return Failed(signature, "no valid public key");
+  const std::vector<std::string> lines = base::SplitLines(text);
   const std::string kTrusted = "trusted comment: ";
   if (lines.size() < 4 || lines[2].compare(0, kTrusted.size(), kTrusted) != 0)
-    return Fail("not a minisign signature");
+    return Failed(signature, "not a minisign signature");
   const std::vector<uint8_t> sig = Base64Decode(lines[1]);
   const std::vector<uint8_t> global = Base64Decode(lines[3]);
-  if (sig.size() != 74 || global.size() != 64 || sig[0] != 'E') return Fail("malformed signature");
-  if (std::memcmp(sig.data() + 2, key.data() + 2, 8) != 0) return Fail("signed with another key");
+  if (sig.size() != 74 || global.size() != 64 || sig[0] != 'E')
+    return Failed(signature, "malformed signature");
+  if (sig[1] != 'D' && sig[1] != 'd') return Failed(signature, "unknown signature algorithm");
+  if (std::memcmp(sig.data() + 2, signature.key.data() + 2, 8) != 0)
+    return Failed(signature, "signed with another key");
+  signature.prehashed = sig[1] == 'D';
+  signature.bytes.assign(sig.begin() + 10, sig.end());
+  const std::string comment = lines[2].substr(kTrusted.size());
+  std::vector<uint8_t> covered = signature.bytes;
+  covered.insert(covered.end(), comment.begin(), comment.end());
+  if (!VerifyEd25519(signature.key.data() + 10, global.data(), covered))
+    return Failed(signature, "bad signature of the trusted comment");
+  signature.check.trustedComment = comment;
+  signature.check.valid = true;
+  return signature;
+}
 
+SignatureCheck VerifyFile(const Signature& signature, const std::string& path) {
+  if (!signature.check.valid) return signature.check;
+  FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) return Fail("the file can't be read");
+  std::vector<uint8_t> message;
+  bool read = true;
+  if (signature.prehashed) {
+    gcry_md_hd_t hash = nullptr;
+    read = gcry_md_open(&hash, GCRY_MD_BLAKE2B_512, 0) == 0;
+    std::vector<uint8_t> chunk(256 * 1024);
+    size_t got = 0;
+    while (read && (got = std::fread(chunk.data(), 1, chunk.size(), file)) > 0)
+      gcry_md_write(hash, chunk.data(), got);
+    if (read && !std::ferror(file)) {
+      const uint8_t* digest = gcry_md_read(hash, GCRY_MD_BLAKE2B_512);
+      message.assign(digest, digest + 64);
+    } else {
+      read = false;
+    }
+    gcry_md_close(hash);
+  } else {
+    int c = 0;
+    while (read && (c = std::fgetc(file)) != EOF) {
+      message.push_back(static_cast<uint8_t>(c));
+      read = message.size() <= kMaxLegacySigned;
+    }
+    read = read && !std::ferror(file);
+  }
+  std::fclose(file);
+  if (!read)
+    return Fail(signature.prehashed ? "the file can't be read"
+                                    : "too large for a signature of the whole file");
+  if (!VerifyEd25519(signature.key.data() + 10, signature.bytes.data(), message))
+    return Fail("bad signature");
+  return signature.check;
+}
+
+SignatureCheck VerifyMinisign(const std::vector<uint8_t>& content, const std::string& text,
+                              const std::string& publicKey) {
+  const Signature signature = ReadSignature(text, publicKey);
+  if (!signature.check.valid) return signature.check;
   std::vector<uint8_t> message = content;
-  if (sig[1] == 'D') {  // prehashed: the signature covers the BLAKE2b-512 hash of the file
+  if (signature.prehashed) {
     message.assign(64, 0);
     gcry_md_hash_buffer(GCRY_MD_BLAKE2B_512, message.data(), content.data(), content.size());
-  } else if (sig[1] != 'd') {
-    return Fail("unknown signature algorithm");
   }
-  if (!VerifyEd25519(key.data() + 10, sig.data() + 10, message)) return Fail("bad signature");
-
-  SignatureCheck check;
-  check.trustedComment = lines[2].substr(kTrusted.size());
-  std::vector<uint8_t> covered(sig.begin() + 10, sig.end());
-  covered.insert(covered.end(), check.trustedComment.begin(), check.trustedComment.end());
-  if (!VerifyEd25519(key.data() + 10, global.data(), covered))
-    return Fail("bad signature of the trusted comment");
-  check.valid = true;
-  return check;
+  if (!VerifyEd25519(signature.key.data() + 10, signature.bytes.data(), message))
+    return Fail("bad signature");
+  return signature.check;
 }
 
 std::string SignedVersion(const std::string& trustedComment) {

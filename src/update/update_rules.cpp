@@ -91,30 +91,75 @@ std::string FirstLine(const std::string& content) {
   return end == std::string::npos ? line : line.substr(0, end);
 }
 
+std::string ExecutableKind(const std::vector<uint8_t>& head) {
+  auto at = [&](size_t offset, size_t size, bool bigEndian) -> uint32_t {
+    uint32_t value = 0;
+    for (size_t i = 0; i < size; ++i)
+      value |= static_cast<uint32_t>(head[offset + (bigEndian ? size - 1 - i : i)]) << (8 * i);
+    return value;
+  };
+  if (head.size() >= 20 && head[0] == 0x7F && head[1] == 'E' && head[2] == 'L' && head[3] == 'F') {
+    const bool bigEndian = head[5] == 2;
+    return "elf/" + std::to_string(head[4]) + "/" + std::to_string(head[5]) + "/" +
+           std::to_string(at(18, 2, bigEndian));
+  }
+  if (head.size() >= 0x40 && head[0] == 'M' && head[1] == 'Z') {
+    const uint32_t pe = at(0x3C, 4, false);
+    if (pe > head.size() - 6 || std::memcmp(&head[pe], "PE\0\0", 4) != 0) return {};
+    return "pe/" + std::to_string(at(pe + 4, 2, false));
+  }
+  return {};
+}
+
+const char kUpdateFailedVariable[] = "LAUNCHER_UPDATE_FAILED";
+
 std::string WindowsScript(const std::string& exe, const std::string& downloaded,
                           const std::string& appData) {
   const std::string name = exe.substr(exe.find_last_of('\\') + 1);
-  std::string script = "@ping 127.0.0.1 -n 2 -w 1000 > nul \r\n";
-  script += DoubleBackslashes("rename " + Quoted(exe) + " " + Quoted(kBackupName)) + "\r\n";
-  script += DoubleBackslashes("rename  " + Quoted(downloaded) + " " + Quoted(name)) + "\r\n";
-  script +=
-      DoubleBackslashes("move  " + Quoted(appData + "\\" + name) + " " + Quoted(exe)) + "\r\n";
-  script += DoubleBackslashes(Quoted(exe)) + "\r\n";
+  const std::string backup = exe.substr(0, exe.find_last_of('\\') + 1) + kBackupName;
+  const std::string staged = appData + "\\" + name;
+  // Each step is judged by the files it leaves, not by its exit code, which not every cmd.exe
+  // sets for its built-in commands.
+  const std::string lines[] = {
+      "@ping 127.0.0.1 -n 2 -w 1000 > nul ",
+      "rename " + Quoted(exe) + " " + Quoted(kBackupName),
+      "if exist " + Quoted(exe) + " goto failed",
+      "rename  " + Quoted(downloaded) + " " + Quoted(name),
+      "move  " + Quoted(staged) + " " + Quoted(exe),
+      "if not exist " + Quoted(exe) + " goto restore",
+      // start: the new build doesn't inherit this script's idle priority.
+      "start \"\" /normal " + Quoted(exe),
+      "exit /b",
+      ":restore",
+      "rename " + Quoted(backup) + " " + Quoted(name),
+      ":failed",
+      "del " + Quoted(downloaded) + " " + Quoted(staged),
+      std::string("set ") + kUpdateFailedVariable + "=1",
+      "start \"\" /normal " + Quoted(exe),
+  };
+  std::string script;
+  for (const std::string& line : lines) script += DoubleBackslashes(line) + "\r\n";
   return script;
 }
 
 std::string PosixScript(const std::string& exe, const std::string& downloaded,
                         const std::string& appData) {
   const std::string name = FileNamePart(exe);
-  const std::string staged = appData + "/" + name;
+  const std::string staged = ShellQuoted(appData + "/" + name);
+  const std::string backup = ShellQuoted(FolderOf(exe) + "/" + kBackupName);
+  const std::string target = ShellQuoted(exe);
   std::string script = "#!/bin/sh\n";
   script += "sleep 1\n";
-  script +=
-      "mv -f " + ShellQuoted(exe) + " " + ShellQuoted(FolderOf(exe) + "/" + kBackupName) + "\n";
-  script += "mv -f " + ShellQuoted(downloaded) + " " + ShellQuoted(staged) + "\n";
-  script += "mv -f " + ShellQuoted(staged) + " " + ShellQuoted(exe) + "\n";
-  script += "chmod 755 " + ShellQuoted(exe) + "\n";
-  script += "exec " + ShellQuoted(exe) + "\n";
+  script += "if mv -f " + target + " " + backup + "; then\n";
+  script += "  if mv -f " + ShellQuoted(downloaded) + " " + staged + " && mv -f " + staged + " " +
+            target + " && chmod 755 " + target + "; then\n";
+  script += "    exec " + target + "\n";
+  script += "  fi\n";
+  script += "  mv -f " + backup + " " + target + "\n";
+  script += "fi\n";
+  // The old build runs on, told not to fetch the same update again at once.
+  script += "rm -f " + ShellQuoted(downloaded) + " " + staged + "\n";
+  script += std::string(kUpdateFailedVariable) + "=1 exec " + target + "\n";
   return script;
 }
 

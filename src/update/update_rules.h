@@ -2,13 +2,16 @@
 // the replacement script.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 namespace update {
 
 // Results posted to the launcher page.
 enum Result {
   kUpToDate = 0,
+  kReplacementReady = 1,  // a verified build waits for the replacement script; never posted
   kNoJob = 10003,
   kVersionDownloadFailed = 10009,
   kVersionFileUnreadable = 10010,
@@ -37,7 +40,18 @@ std::string TickText(unsigned tick);
 // The first line of a version file, cut at CR or LF, at most 126 bytes.
 std::string FirstLine(const std::string& content);
 
-// The Windows command script: five lines, CR LF, backslashes doubled in lines 2 to 5.
+// What kind of executable a file's first bytes describe, as "elf/CLASS/DATA/MACHINE" or
+// "pe/MACHINE"; empty when they describe neither. A build is only taken for one of the same
+// kind as the running client.
+constexpr size_t kExecutableHeadBytes = 4096;
+std::string ExecutableKind(const std::vector<uint8_t>& head);
+
+// Set in the environment of the old build that a failed replacement starts again, so that it
+// doesn't try the same update at once.
+extern const char kUpdateFailedVariable[];
+
+// The Windows command script, CR LF, backslashes doubled in its paths: the swap, then the new
+// build at normal priority; when a step fails, the old build is put back and started.
 std::string WindowsScript(const std::string& exe, const std::string& downloaded,
                           const std::string& appData);
 

@@ -1,9 +1,9 @@
 #include "update/update_run.h"
 
-#include <fstream>
-#include <iterator>
+#include <cstdio>
 #include <vector>
 
+#include "config/config_package.h"
 #include "framework/file_system.h"
 #include "framework/network.h"
 #include "update/replacement.h"
@@ -14,37 +14,73 @@ namespace update {
 namespace {
 
 constexpr int kStallSeconds = 20;
+// Only the version file's first line counts; one that doesn't end within this is unreadable.
+constexpr size_t kMaxVersionLine = 64 * 1024;
 // Far above any real file of its kind; a server sending more is broken or hostile.
-constexpr uint64_t kMaxVersionFile = 64 * 1024;
 constexpr uint64_t kMaxSignature = 64 * 1024;
 constexpr uint64_t kMaxExecutable = 512ull * 1024 * 1024;
 
-bool ReadFile(const std::string& path, std::string* content) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  content->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+const char kUpdateFolderName[] = "update";
+
+bool ReadSmallFile(const std::string& path, std::string* content) {
+  FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) return false;
+  char chunk[4096];
+  size_t got = 0;
+  while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) content->append(chunk, got);
+  const bool ok = !std::ferror(file);
+  std::fclose(file);
+  return ok;
+}
+
+std::vector<uint8_t> FileHead(const std::string& path) {
+  std::vector<uint8_t> head(kExecutableHeadBytes);
+  FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) return {};
+  head.resize(std::fread(head.data(), 1, head.size(), file));
+  std::fclose(file);
+  return head;
+}
+
+// The first line of the server's version file, or false when there is none to read.
+bool VersionLine(const UpdateJob& job, std::string* line, int* failure) {
+  std::string head;
+  if (!framework::HttpReadHead(ComposeServerUrl(job.server, job.port, job.versionUrl),
+                               kStallSeconds, kMaxVersionLine + 1, &head)) {
+    *failure = kVersionDownloadFailed;
+    return false;
+  }
+  if (head.size() > kMaxVersionLine && head.find_first_of("\r\n") >= kMaxVersionLine) {
+    *failure = kVersionFileUnreadable;
+    return false;
+  }
+  *line = FirstLine(head);
   return true;
 }
 
-std::string Destination(const UpdateJob& job, const std::string& tick, const std::string& path) {
-  return job.appDataDir + framework::kPathSeparator + tick + FileNamePart(path);
+// The signature comes first: the executable is only fetched when the configured key vouches
+// for a version higher than ours, so that an old signed build can't be replayed.
+Signature FetchSignature(const UpdateJob& job, const std::string& folder, const std::string& tick) {
+  const std::string path = folder + framework::kPathSeparator + tick + "signature";
+  std::string text;
+  const bool fetched =
+      framework::HttpDownload(ComposeServerUrl(job.server, job.port, job.exeUrl + ".minisig"), path,
+                              kStallSeconds, kMaxSignature) &&
+      ReadSmallFile(path, &text);
+  framework::RemoveFile(path);
+  Signature signature = ReadSignature(fetched ? text : std::string(), job.publicKey);
+  if (signature.check.valid && !IsNewer(SignedVersion(signature.check.trustedComment), job.version))
+    signature.check.valid = false;
+  return signature;
 }
 
-// A new build runs only when a signature by the configured key vouches for it, naming a
-// version higher than ours, so that an old signed build can't be replayed.
-bool TrustedBuild(const UpdateJob& job, const std::string& downloaded) {
-  std::string content, signature;
-  const std::string signaturePath = downloaded + ".minisig";
-  const bool fetched =
-      !job.publicKey.empty() &&
-      framework::HttpDownload(ComposeServerUrl(job.server, job.port, job.exeUrl + ".minisig"),
-                              signaturePath, kStallSeconds, kMaxSignature) &&
-      ReadFile(signaturePath, &signature) && ReadFile(downloaded, &content);
-  framework::RemoveFile(signaturePath);
-  if (!fetched) return false;
-  const SignatureCheck check = VerifyMinisign(std::vector<uint8_t>(content.begin(), content.end()),
-                                              signature, job.publicKey);
-  return check.valid && IsNewer(SignedVersion(check.trustedComment), job.version);
+// A build is taken only when it is an executable of our own kind that carries a brand: a file
+// that can't run here, or a client without its archive, would leave the player without one.
+bool RunsHere(const std::string& path) {
+  const std::string kind = ExecutableKind(FileHead(path));
+  if (kind.empty() || kind != ExecutableKind(FileHead(framework::ModulePath()))) return false;
+  config::ConfigPackage package;
+  return package.OpenArchiveFile(path) && package.LoadConfigText() && package.ParseSettings();
 }
 
 }  // namespace
@@ -60,32 +96,55 @@ UpdateJob::UpdateJob(HWND notify, std::string version, std::string server, int p
       publicKey(std::move(publicKey)),
       appDataDir(framework::AppDataFolder()) {}
 
-int RunUpdate(const UpdateJob& job, uint32_t tickCount) {
-  // Without the data folder the downloads would land in the root of the current drive; names
-  // that aren't plain file names could reach elsewhere or into the command script.
-  if (job.appDataDir.empty() || !IsPlainFileName(FileNamePart(job.versionUrl)))
-    return kVersionDownloadFailed;
-  const std::string tick = TickText(tickCount);
-  const std::string versionFile = Destination(job, tick, job.versionUrl);
-  if (!framework::HttpDownload(ComposeServerUrl(job.server, job.port, job.versionUrl), versionFile,
-                               kStallSeconds, kMaxVersionFile))
-    return kVersionDownloadFailed;
-  std::string content;
-  const bool readable = ReadFile(versionFile, &content);
-  framework::RemoveFile(versionFile);
-  if (!readable) return kVersionFileUnreadable;
-  if (!IsNewer(FirstLine(content), job.version)) return kUpToDate;
+std::string UpdateFolder(const std::string& appDataDir) {
+  return appDataDir.empty() ? std::string()
+                            : appDataDir + framework::kPathSeparator + kUpdateFolderName;
+}
 
-  const std::string downloaded = Destination(job, tick, job.exeUrl);
-  if (!IsPlainFileName(FileNamePart(job.exeUrl)) ||
-      !framework::HttpDownload(ComposeServerUrl(job.server, job.port, job.exeUrl), downloaded,
+void RemoveUpdateDownloads(const std::string& appDataDir) {
+  const std::string folder = UpdateFolder(appDataDir);
+  if (framework::EnsurePrivateFolder(folder)) framework::RemoveFilesIn(folder);
+}
+
+int CheckForUpdate(const UpdateJob& job, uint32_t tickCount, std::string* build) {
+  // Downloads and the script go to a folder of the player's alone; names that aren't plain
+  // file names could reach elsewhere or into the command script.
+  const std::string folder = UpdateFolder(job.appDataDir);
+  if (!framework::EnsurePrivateFolder(folder) || !IsPlainFileName(FileNamePart(job.versionUrl)))
+    return kVersionDownloadFailed;
+  std::string line;
+  int failure = 0;
+  if (!VersionLine(job, &line, &failure)) return failure;
+  if (!IsNewer(line, job.version)) return kUpToDate;
+  // Without a key nothing could be trusted: nothing is downloaded.
+  if (!IsValidPublicKey(job.publicKey) || !IsPlainFileName(FileNamePart(job.exeUrl)))
+    return kExeDownloadFailed;
+
+  const std::string tick = TickText(tickCount);
+  const Signature signature = FetchSignature(job, folder, tick);
+  if (!signature.check.valid) return kExeDownloadFailed;
+  const std::string downloaded =
+      folder + framework::kPathSeparator + tick + FileNamePart(job.exeUrl);
+  if (!framework::HttpDownload(ComposeServerUrl(job.server, job.port, job.exeUrl), downloaded,
                                kStallSeconds, kMaxExecutable))
     return kExeDownloadFailed;
-  if (!TrustedBuild(job, downloaded)) {
+  if (!VerifyFile(signature, downloaded).valid || !RunsHere(downloaded)) {
     framework::RemoveFile(downloaded);
     return kExeDownloadFailed;
   }
-  return RunReplacementScript(job.appDataDir, downloaded);
+  *build = downloaded;
+  return kReplacementReady;
+}
+
+int RunUpdate(const UpdateJob& job, uint32_t tickCount) {
+  std::string build;
+  const int result = CheckForUpdate(job, tickCount, &build);
+  if (result != kReplacementReady) return result;
+  if (!StartReplacementScript(UpdateFolder(job.appDataDir), build)) {
+    framework::RemoveFile(build);
+    return kScriptNotCreated;
+  }
+  EndProcessForReplacement();
 }
 
 }  // namespace update

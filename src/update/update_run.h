@@ -24,8 +24,19 @@ struct UpdateJob {
   std::string appDataDir;
 };
 
-// The run itself, returning its result; `tick` names its downloads. A successful replacement
-// doesn't return.
+// The folder, inside the data folder, that holds the downloads and the replacement script.
+std::string UpdateFolder(const std::string& appDataDir);
+
+// Removes whatever an earlier run left in the update folder.
+void RemoveUpdateDownloads(const std::string& appDataDir);
+
+// Fetches the version file and, when the server has a newer build signed by the configured
+// key that runs here, downloads and verifies it: kReplacementReady with its path in `build`,
+// or another result. `tick` names the downloads.
+int CheckForUpdate(const UpdateJob& job, uint32_t tick, std::string* build);
+
+// The same, then the hand-over to the replacement script, which ends the process: a
+// successful replacement doesn't return.
 int RunUpdate(const UpdateJob& job, uint32_t tick);
 
 }  // namespace update

@@ -1,16 +1,80 @@
 #include "update/update_worker.h"
 
+#include <cstdlib>
+#include <exception>
+#include <mutex>
 #include <thread>
 
+#include "framework/file_system.h"
 #include "framework/window.h"
+#include "update/replacement.h"
+#include "update/update_rules.h"
 
 namespace update {
+namespace {
+
+struct Waiting {
+  std::mutex lock;
+  bool hold = false;
+  std::string folder, build;  // a verified build waiting for the client to end
+};
+
+Waiting& TheWaiting() {
+  static Waiting waiting;
+  return waiting;
+}
+
+// Replaces the client now, or leaves the build waiting once the game is in play.
+int ReplaceOrWait(const UpdateJob& job, const std::string& build) {
+  Waiting& waiting = TheWaiting();
+  {
+    std::lock_guard<std::mutex> hold(waiting.lock);
+    if (waiting.hold) {
+      waiting.folder = UpdateFolder(job.appDataDir);
+      waiting.build = build;
+      return kUpToDate;
+    }
+    if (!StartReplacementScript(UpdateFolder(job.appDataDir), build)) {
+      framework::RemoveFile(build);
+      return kScriptNotCreated;
+    }
+  }
+  EndProcessForReplacement();
+}
+
+int RunJob(const UpdateJob& job) {
+  // The old build that a failed replacement started again doesn't try the same update.
+  if (std::getenv(kUpdateFailedVariable) != nullptr) return kUpToDate;
+  std::string build;
+  const int result = CheckForUpdate(job, framework::GetTickCount(), &build);
+  return result == kReplacementReady ? ReplaceOrWait(job, build) : result;
+}
+
+}  // namespace
 
 void StartUpdateWorker(UpdateJob* job) {
   std::thread([job] {
-    const int result = RunUpdate(*job, framework::GetTickCount());
+    int result = kExeDownloadFailed;
+    try {
+      result = RunJob(*job);
+    } catch (const std::exception&) {
+      // Out of memory or the like: the update is given up, the client runs on.
+    }
     framework::PostMessageTo(job->notifyWindow, result, reinterpret_cast<WPARAM>(job), 0);
   }).detach();
+}
+
+void HoldReplacementsFromNow() {
+  std::lock_guard<std::mutex> hold(TheWaiting().lock);
+  TheWaiting().hold = true;
+}
+
+void RunWaitingReplacement() {
+  Waiting& waiting = TheWaiting();
+  std::lock_guard<std::mutex> hold(waiting.lock);
+  if (waiting.build.empty()) return;
+  if (!StartReplacementScript(waiting.folder, waiting.build)) framework::RemoveFile(waiting.build);
+  waiting.build.clear();
 }
 
 }  // namespace update

@@ -9,4 +9,11 @@ namespace update {
 // Starts the worker on a detached thread; the job must live as long as the process.
 void StartUpdateWorker(UpdateJob* job);
 
+// Called as the game window opens: from then on a verified update doesn't end the process
+// but waits for RunWaitingReplacement, so that the game in play is never cut off.
+void HoldReplacementsFromNow();
+
+// Called as the client ends: starts the replacement of an update that waited, if any.
+void RunWaitingReplacement();
+
 }  // namespace update

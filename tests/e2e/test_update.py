@@ -34,8 +34,8 @@ def packed(tmp_path, name, settings):
 
 def downloads(data):
     """What the update left in the data folder (the web engine keeps its own files there)."""
-    return [p.name for p in data.rglob("*")
-            if p.is_file() and ("version.txt" in p.name or "launcher.bin" in p.name)]
+    return [p.name for p in data.rglob("*") if p.is_file() and any(
+        part in p.name for part in ("version.txt", "launcher.bin", "signature", "Launcher_update"))]
 
 
 @pytest.fixture
@@ -128,7 +128,8 @@ import threading
 
 def hostile_server(behaviour):
     """A server whose every answer to /update/version.txt is `behaviour`; "stall" answers it
-    well and stops part way through the executable, holding the connection open."""
+    well and stops part way through what comes next (the signature), holding the connection
+    open."""
 
     sent = []
     hung_up = threading.Event()
@@ -157,7 +158,7 @@ def hostile_server(behaviour):
                         send(b"HTTP/1.1 200 OK\r\nContent-Length: 4\r\n\r\n2.0\n")
                         return
                     try:
-                        send(b"HTTP/1.1 200 OK\r\nContent-Length: 4000000\r\n\r\n" + b"x" * 100000)
+                        send(b"HTTP/1.1 200 OK\r\nContent-Length: 40000\r\n\r\n" + b"x" * 1000)
                         self.request.recv(1)  # returns when the client hangs up
                     finally:
                         hung_up.set()
@@ -180,6 +181,8 @@ def start_against(tmp_path, site, hostile):
     _, server = site
     text = open(os.path.join(harness.DEMO_CONFIG, "cg.txt"), encoding="utf-8").read()
     client = prepare(tmp_path, site, "2.0\n")[0]
+    public = open(tmp_path / "keys" / "release.pub").read().splitlines()[1]
+    text = re.sub(r"(?m)^updatePublicKey=.*$", "updatePublicKey=" + public, text)
     config = harness.copy_config(str(tmp_path / "hostile-config"), replace={"cg.txt": re.sub(
         r"(?m)^port=.*$", "port=%d" % hostile.server_address[1],
         re.sub(r"(?m)^server=.*$", "server=127.0.0.1", text.replace(

@@ -1,7 +1,18 @@
 // The self-update's rules and the signature check of a downloaded build.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <string>
+
+#ifndef _WIN32
+#include <dirent.h>
+#include <sys/stat.h>
+#endif
+
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
 
 #include "test_support.h"
 #include "update/signature.h"
@@ -60,33 +71,107 @@ TEST(UpdateRules, VersionsCompareByTheirFirstTwoNumbers) {
   EXPECT_EQ(update::FirstLine(std::string(200, '7')), std::string(126, '7'));
 }
 
-TEST(UpdateRules, WindowsScriptByteForByte) {
-  const std::string script = update::WindowsScript("D:\\Games\\Client\\run.exe",
-                                                   "C:\\Users\\p\\AppData\\Roaming\\12345run.exe",
-                                                   "C:\\Users\\p\\AppData\\Roaming");
-  EXPECT_EQ(script,
-            "@ping 127.0.0.1 -n 2 -w 1000 > nul \r\n"
-            "rename \"D:\\\\Games\\\\Client\\\\run.exe\" \"Launcher_back_up.exe\"\r\n"
-            "rename  \"C:\\\\Users\\\\p\\\\AppData\\\\Roaming\\\\12345run.exe\" \"run.exe\"\r\n"
-            "move  \"C:\\\\Users\\\\p\\\\AppData\\\\Roaming\\\\run.exe\" "
-            "\"D:\\\\Games\\\\Client\\\\run.exe\"\r\n"
-            "\"D:\\\\Games\\\\Client\\\\run.exe\"\r\n");
+TEST(UpdateRules, ExecutableKindNamesFormatAndMachine) {
+  testing_support::Bytes pe = testing_support::MakePe(224, {{0x400, 0x200}}, 0x600);
+  pe[0x84] = 0x4C;  // i386, in the machine field of the NT headers at 0x80
+  pe[0x85] = 0x01;
+  testing_support::Bytes otherMachine = pe;
+  otherMachine[0x84] = 0x64;  // x86-64
+  otherMachine[0x85] = 0x86;
+  testing_support::Bytes elf(64, 0);
+  const uint8_t header[] = {0x7F, 'E', 'L', 'F', 2, 1, 1};
+  std::copy(std::begin(header), std::end(header), elf.begin());
+  elf[18] = 62;  // x86-64
+  testing_support::Bytes bigEndianElf = elf;
+  bigEndianElf[5] = 2;
+  bigEndianElf[18] = 0;
+  bigEndianElf[19] = 62;
+  testing_support::Bytes peOutside = pe;
+  peOutside[0x3C] = 0xF0;  // NT headers beyond the bytes read
+  peOutside[0x3D] = 0xFF;
+  const std::string text = "#!/bin/sh\necho hello\n";
+  struct Case {
+    const char* what;
+    testing_support::Bytes head;
+    std::string kind;
+  } cases[] = {
+      {"PE32", pe, "pe/332"},
+      {"PE of another machine", otherMachine, "pe/34404"},
+      {"ELF", elf, "elf/2/1/62"},
+      {"big-endian ELF", bigEndianElf, "elf/2/2/62"},
+      {"PE header out of reach", peOutside, ""},
+      {"text", testing_support::Bytes(text.begin(), text.end()), ""},
+      {"a few bytes of ELF", testing_support::Bytes(elf.begin(), elf.begin() + 8), ""},
+      {"nothing", {}, ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(update::ExecutableKind(c.head), c.kind) << c.what;
+  EXPECT_NE(update::ExecutableKind(pe), update::ExecutableKind(otherMachine));
 }
 
-TEST(UpdateRules, PosixScriptQuotesEveryPath) {
-  const std::string script = update::PosixScript(
-      "/opt/my game/launcher", "/home/p/.local/share/x/99launcher", "/home/p/.local/share/x");
-  EXPECT_EQ(script,
-            "#!/bin/sh\n"
-            "sleep 1\n"
-            "mv -f '/opt/my game/launcher' '/opt/my game/Launcher_back_up.exe'\n"
-            "mv -f '/home/p/.local/share/x/99launcher' '/home/p/.local/share/x/launcher'\n"
-            "mv -f '/home/p/.local/share/x/launcher' '/opt/my game/launcher'\n"
-            "chmod 755 '/opt/my game/launcher'\n"
-            "exec '/opt/my game/launcher'\n");
-  EXPECT_NE(update::PosixScript("/tmp/it's", "/a/b", "/a").find("'/tmp/it'\\''s'"),
-            std::string::npos);
+#ifndef _WIN32
+// The sh script run for real on stand-in builds, each of which notes that it ran.
+class PosixScriptRun : public testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/update-script-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    root_ = pattern;
+    ASSERT_EQ(std::system(("mkdir '" + root_ + "/install' '" + root_ + "/data'").c_str()), 0);
+    Write(exe(), Build("old"));
+    Write(download(), Build("new"));
+  }
+  void TearDown() override { std::system(("rm -rf '" + root_ + "'").c_str()); }
+
+  std::string exe() const { return root_ + "/install/my launcher"; }
+  std::string download() const { return root_ + "/data/42my launcher"; }
+  std::string Build(const std::string& name) const {
+    return "#!/bin/sh\necho \"" + name + " $LAUNCHER_UPDATE_FAILED\" > '" + root_ + "/ran'\n";
+  }
+  static void Write(const std::string& path, const std::string& text) {
+    FILE* file = std::fopen(path.c_str(), "w");
+    ASSERT_NE(file, nullptr);
+    std::fputs(text.c_str(), file);
+    std::fclose(file);
+    chmod(path.c_str(), 0755);
+  }
+  static std::string Read(const std::string& path) {
+    auto bytes = ReadFileBytes(path);
+    return std::string(bytes.begin(), bytes.end());
+  }
+  void Run() {
+    Write(root_ + "/data/script", update::PosixScript(exe(), download(), root_ + "/data"));
+    ASSERT_EQ(std::system(("/bin/sh '" + root_ + "/data/script'").c_str()), 0);
+  }
+  std::vector<std::string> Listing(const std::string& folder) const {
+    std::vector<std::string> names;
+    if (DIR* dir = opendir((root_ + "/" + folder).c_str())) {
+      while (dirent* entry = readdir(dir))
+        if (entry->d_name[0] != '.') names.push_back(entry->d_name);
+      closedir(dir);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  std::string root_;
+};
+
+TEST_F(PosixScriptRun, SwapsTheBuildsAndStartsTheNewOne) {
+  Run();
+  EXPECT_EQ(Read(root_ + "/ran"), "new \n");
+  EXPECT_EQ(Read(exe()), Build("new"));
+  EXPECT_EQ(Listing("install"), (std::vector<std::string>{"Launcher_back_up.exe", "my launcher"}));
+  EXPECT_EQ(Listing("data"), std::vector<std::string>{"script"});
 }
+
+TEST_F(PosixScriptRun, PutsTheOldBuildBackWhenTheSwapFails) {
+  std::remove(download().c_str());  // the new build went missing before the swap
+  Run();
+  EXPECT_EQ(Read(root_ + "/ran"), "old 1\n");  // told not to try the same update again
+  EXPECT_EQ(Read(exe()), Build("old"));
+  EXPECT_EQ(Listing("install"), std::vector<std::string>{"my launcher"});
+}
+#endif
 
 TEST(Signature, AcceptsOnlyTheConfiguredKeysSignatureOfTheSameBytes) {
   const auto bytes = ReadFileBytes(std::string(TEST_DATA_DIR) + "/update/build.bin");

@@ -1,5 +1,5 @@
 // A program whose only effect is a file beside itself, "<own path>.ran", holding its command
-// line: proof that it was started, and how.
+// line and its priority class: proof that it was started, and how.
 #include <windows.h>
 
 #include <cstdio>
@@ -11,6 +11,7 @@ int main() {
   const std::string marker = std::string(path) + ".ran";
   FILE* file = std::fopen(marker.c_str(), "wb");
   if (file == nullptr) return 1;
-  std::fputs(GetCommandLineA(), file);
+  std::fprintf(file, "%s\npriority=%lu\n", GetCommandLineA(),
+               static_cast<unsigned long>(GetPriorityClass(GetCurrentProcess())));
   return std::fclose(file) == 0 ? 0 : 1;
 }

@@ -42,6 +42,15 @@ std::map<std::string, LoopbackServer::Handler> Routes() {
       {"/not-modified", LoopbackServer::Answer(304, "2.0\n")},
       {"/redirect", LoopbackServer::Answer(302, "", "Location: http://127.0.0.2:9/ok\r\n")},
       {"/redirect-here", LoopbackServer::Answer(302, "", "Location: /ok\r\n")},
+      {"/moved-1", LoopbackServer::Answer(301, "", "Location: /moved-2\r\n")},
+      {"/moved-2", LoopbackServer::Answer(307, "", "Location: moved-3\r\n")},
+      {"/moved-3", LoopbackServer::Answer(308, "", "Location: /moved-4\r\n")},
+      {"/moved-4", LoopbackServer::Answer(303, "", "Location: /moved-5\r\n")},
+      {"/moved-5", LoopbackServer::Answer(302, "", "Location: /ok\r\n")},
+      {"/moved-0", LoopbackServer::Answer(302, "", "Location: /moved-1\r\n")},  // six in all
+      {"/redirect-loop", LoopbackServer::Answer(302, "", "Location: /redirect-loop\r\n")},
+      {"/redirect-ftp", LoopbackServer::Answer(302, "", "Location: ftp://127.0.0.1/ok\r\n")},
+      {"/redirect-nowhere", LoopbackServer::Answer(302, "")},
       {"/long", LoopbackServer::Answer(200, std::string(kLimit + 1, 'x'))},
       {"/endless",
        [](SOCKET client, LoopbackServer*) {
@@ -118,6 +127,8 @@ TEST_F(Network, DownloadSavesCompleteSuccessfulAnswers) {
       {"/created", kBody},
       {"/until-close", kBody},
       {"/exact", std::string(kLimit, 'x')},
+      {"/redirect-here", kBody},
+      {"/moved-1", kBody},  // five redirects
   };
   const std::string folder = TempFolder("saved");
   for (const auto& [name, body] : cases) {
@@ -132,8 +143,10 @@ TEST_F(Network, DownloadSavesCompleteSuccessfulAnswers) {
 
 TEST_F(Network, DownloadLeavesNoFileForAnyOtherAnswer) {
   const char* cases[] = {
-      "/missing", "/broken",        "/not-modified", "/redirect", "/redirect-here", "/long",
-      "/endless", "/stall-headers", "/stall-body",   "/short",    "/reset",
+      "/missing", "/broken",        "/not-modified",  "/redirect",
+      "/moved-0", "/redirect-loop", "/redirect-ftp",  "/redirect-nowhere",
+      "/long",    "/endless",       "/stall-headers", "/stall-body",
+      "/short",   "/reset",
   };
   const std::string folder = TempFolder("refused");
   for (const char* name : cases) {
@@ -162,6 +175,29 @@ TEST_F(Network, DownloadRefusesWhatIsNoHttpServerOrNoFile) {
   EXPECT_FALSE(framework::HttpDownload(server_->Url("/ok"), noFolder, 1, kLimit));
   EXPECT_FALSE(framework::FileExists(noFolder));
   RemoveDirectoryA(folder.c_str());
+}
+
+TEST_F(Network, DownloadNeverWritesThroughWhatIsAlreadyThere) {
+  const std::string folder = TempFolder("planted");
+  const std::string path = folder + "\\planted.bin";
+  {
+    std::ofstream planted(path, std::ios::binary);
+    planted << "someone else's";
+  }
+  EXPECT_FALSE(framework::HttpDownload(server_->Url("/ok"), path, 1, kLimit));
+  EXPECT_EQ(ReadAll(path), "someone else's");
+  framework::RemoveFile(path);
+  RemoveDirectoryA(folder.c_str());
+}
+
+TEST_F(Network, ReadHeadTakesTheStartOfABodyOfAnyLength) {
+  std::string text;
+  ASSERT_TRUE(framework::HttpReadHead(server_->Url("/endless"), 5, 100000, &text));
+  EXPECT_EQ(text, std::string(100000, '9'));
+  ASSERT_TRUE(framework::HttpReadHead(server_->Url("/moved-1"), 5, 100000, &text));
+  EXPECT_EQ(text, kBody);
+  EXPECT_FALSE(framework::HttpReadHead(server_->Url("/missing"), 5, 100000, &text));
+  EXPECT_FALSE(framework::HttpReadHead(server_->Url("/moved-0"), 5, 100000, &text));
 }
 
 TEST_F(Network, GetLinesSplitsTheBody) {

@@ -52,13 +52,21 @@ def site(tmp_path):
     server.shutdown()
 
 
-def prepare(tmp_path, root, version_text, signer="release", folder="run"):
+def packed_marker(tmp_path):
+    """The marker program carrying the demo brand: a build the old one accepts."""
+    out = str(tmp_path / "marker-packed.exe")
+    assert harness.pack(harness.copy_config(str(tmp_path / "marker-config")), out,
+                        client=MARKER_APP).returncode == 0
+    return out
+
+
+def prepare(tmp_path, root, version_text, signer="release", folder="run", build=None):
     keys = tmp_path / "keys"
     keys.mkdir()
     public = keypair(keys, "release")[0]
     secret = keypair(keys, signer)[1] if signer != "release" else str(keys / "release.sec")
     (root / "update" / "version.txt").write_text(version_text)
-    shutil.copy(MARKER_APP, root / "update" / "launcher.bin")
+    shutil.copy(build or packed_marker(tmp_path), root / "update" / "launcher.bin")
     subprocess.run(["minisign", "-S", "-s", secret, "-m", str(root / "update" / "launcher.bin"),
                     "-t", "version: 2.0"], check=True, capture_output=True)
     run = tmp_path / folder
@@ -77,16 +85,10 @@ def run_update(client, port, public, data, cwd=None):
                           timeout=300)
 
 
-def expected_script(client, data):
-    """The script's text, with the download's tick number left open."""
-    exe, appdata = windows_path(client), windows_path(data)
-    lines = ['rename "%s" "Launcher_back_up.exe"' % exe,
-             'rename  "%s\\TICKlauncher.bin" "%s"' % (appdata, client.name),
-             'move  "%s\\%s" "%s"' % (appdata, client.name, exe),
-             '"%s"' % exe]
-    text = "".join(line.replace("\\", "\\\\") + "\r\n" for line in lines)
-    text = "@ping 127.0.0.1 -n 2 -w 1000 > nul \r\n" + text
-    return re.compile(re.escape(text).replace("TICK", r"-?[0-9]+"))
+def left_in(data):
+    """What the update left in its folder of the data folder."""
+    folder = data / "update"
+    return sorted(os.listdir(folder)) if folder.exists() else []
 
 
 def wait_for(path, timeout=120):
@@ -96,12 +98,15 @@ def wait_for(path, timeout=120):
     return path.exists()
 
 
+NORMAL_PRIORITY_CLASS = 0x20
+
+
 @pytest.mark.parametrize("current", [None, "work dir"])
 def test_a_newer_signed_build_replaces_the_client(tmp_path, site, current):
     """From the executable's folder, and from another current directory with a space."""
     root, port = site
     client, public, data = prepare(tmp_path, root, "2.0\r\n")
-    old, new = client.read_bytes(), open(MARKER_APP, "rb").read()
+    old, new = client.read_bytes(), (root / "update" / "launcher.bin").read_bytes()
     cwd = client.parent
     if current:
         cwd = tmp_path / current
@@ -109,25 +114,50 @@ def test_a_newer_signed_build_replaces_the_client(tmp_path, site, current):
 
     result = run_update(client, port, public, data, cwd)
     assert result.returncode == 0, result.stdout + result.stderr
-    script = cwd / "Launcher_update.bat"
-    text = script.read_bytes().decode()
-    assert expected_script(client, data).fullmatch(text), text
+    script = (data / "update" / "Launcher_update.bat").read_bytes().decode()
+    exe = windows_path(client).replace("\\", "\\\\")
+    assert script.startswith('@ping 127.0.0.1 -n 2 -w 1000 > nul \r\nrename "%s" '
+                             '"Launcher_back_up.exe"\r\nif exist "%s" goto failed\r\n' % (exe, exe)), script
+    assert 'start "" /normal "%s"\r\n' % exe in script, script
 
     # The new build leaves its marker once cmd.exe has run every line of the script.
     assert wait_for(client.parent / "client.exe.ran"), sorted(os.listdir(client.parent))
     assert client.read_bytes() == new
     assert (client.parent / "Launcher_back_up.exe").read_bytes() == old
-    assert sorted(os.listdir(data)) == []
+    marker = (client.parent / "client.exe.ran").read_text()
+    assert "priority=%d" % NORMAL_PRIORITY_CLASS in marker, marker
+    if current:
+        assert os.listdir(cwd) == []
+    assert set(left_in(data)) <= {"Launcher_update.bat"}
 
 
-@pytest.mark.parametrize("what,version_text,signer,outcome", [
-    ("not newer", "1.0\n", "release", 0),
-    ("signed with another key", "2.0\n", "stranger", 10011),
+def test_a_swap_that_fails_puts_the_old_build_back_and_starts_it(tmp_path, site):
+    root, port = site
+    client, public, data = prepare(tmp_path, root, "2.0\n")
+    old = client.read_bytes()
+    (client.parent / "Launcher_back_up.exe").mkdir()  # the first rename can't take this name
+
+    result = run_update(client, port, public, data)
+    assert result.returncode == 0, result.stdout + result.stderr
+    # The old build, started again without arguments, notes how it was started.
+    assert wait_for(client.parent / "client.exe.ran"), sorted(os.listdir(client.parent))
+    marker = (client.parent / "client.exe.ran").read_text()
+    assert "failed=1" in marker and "priority=%d" % NORMAL_PRIORITY_CLASS in marker, marker
+    assert client.read_bytes() == old
+    assert harness.eventually(lambda: set(left_in(data)) <= {"Launcher_update.bat"}), left_in(data)
+
+
+@pytest.mark.parametrize("what,version_text,signer,build,outcome", [
+    ("not newer", "1.0\n", "release", None, 0),
+    ("signed with another key", "2.0\n", "stranger", None, 10011),
+    ("a build without its brand", "2.0\n", "release", MARKER_APP, 10011),
+    ("a build for Linux", "2.0\n", "release", "linux", 10011),
 ])
 def test_refused_updates_leave_everything_untouched(tmp_path, site, what, version_text, signer,
-                                                    outcome):
+                                                    build, outcome):
     root, port = site
-    client, public, data = prepare(tmp_path, root, version_text, signer)
+    client, public, data = prepare(tmp_path, root, version_text, signer,
+                                   build=harness.CLIENT if build == "linux" else build)
     old = client.read_bytes()
 
     result = run_update(client, port, public, data)
@@ -135,7 +165,7 @@ def test_refused_updates_leave_everything_untouched(tmp_path, site, what, versio
     assert "result %d" % outcome in result.stdout
     assert client.read_bytes() == old
     assert sorted(os.listdir(client.parent)) == ["client.exe"]
-    assert sorted(os.listdir(data)) == []
+    assert left_in(data) == []
 
 
 def test_a_path_the_script_cannot_carry_keeps_the_client(tmp_path, site):
@@ -149,8 +179,7 @@ def test_a_path_the_script_cannot_carry_keeps_the_client(tmp_path, site):
     assert "result 10013" in result.stdout
     assert client.read_bytes() == old
     assert sorted(os.listdir(client.parent)) == ["client.exe"]
-    # The download stays under its temporary name.
-    assert [re.sub("^-?[0-9]+", "TICK", name) for name in os.listdir(data)] == ["TICKlauncher.bin"]
+    assert left_in(data) == []
 
 
 def packed_client(tmp_path, name, settings):
@@ -199,14 +228,8 @@ def test_the_real_client_replaces_itself_and_the_new_build_starts(tmp_path, site
             time.sleep(0.5)
         assert visible("新版本"), "the new build's game window never showed"
         assert client.read_bytes() == new
-        # The new build removed the backup at its start. Wine's cmd.exe keeps the script open
-        # while the program it started runs, so the script may stay; it is the one written.
-        assert harness.eventually(lambda: "Launcher_back_up.exe" not in os.listdir(run)), os.listdir(run)
-        assert set(os.listdir(run)) <= {"launcher.exe", "Launcher_update.bat"}
-        if (run / "Launcher_update.bat").exists():
-            script = (run / "Launcher_update.bat").read_bytes().decode()
-            assert script.startswith("@ping 127.0.0.1 -n 2 -w 1000 > nul \r\nrename \"%s\"" %
-                                     windows_path(client).replace("\\", "\\\\")), script
+        # The new build removed the backup at its start; the script lives in the data folder.
+        assert harness.eventually(lambda: os.listdir(run) == ["launcher.exe"]), os.listdir(run)
         screen.screenshot("wine-updated-client.png")
     finally:
         process.kill()

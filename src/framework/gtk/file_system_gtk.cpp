@@ -1,4 +1,7 @@
+#include <dirent.h>
+#include <fcntl.h>
 #include <limits.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "framework/file_system.h"
@@ -24,6 +27,34 @@ bool FileExists(const std::string& path) {
 
 bool RemoveFile(const std::string& path) {
   return unlink(path.c_str()) == 0;
+}
+
+std::FILE* OpenNewFile(const std::string& path) {
+  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd < 0) return nullptr;
+  std::FILE* file = fdopen(fd, "wb");
+  if (file == nullptr) close(fd);
+  return file;
+}
+
+bool EnsurePrivateFolder(const std::string& path) {
+  if (path.empty()) return false;
+  mkdir(path.c_str(), 0700);
+  struct stat info {};
+  return lstat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == geteuid() &&
+         (info.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+}
+
+void RemoveFilesIn(const std::string& folder) {
+  if (folder.empty()) return;
+  DIR* dir = opendir(folder.c_str());
+  if (dir == nullptr) return;
+  while (dirent* entry = readdir(dir)) {
+    struct stat info {};
+    const std::string path = folder + "/" + entry->d_name;
+    if (lstat(path.c_str(), &info) == 0 && !S_ISDIR(info.st_mode)) unlink(path.c_str());
+  }
+  closedir(dir);
 }
 
 }  // namespace framework

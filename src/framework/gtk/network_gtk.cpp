@@ -10,8 +10,10 @@
 #include <cstring>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 #include "base/text.h"
+#include "framework/file_system.h"
 #include "framework/network.h"
 
 namespace framework {
@@ -80,42 +82,120 @@ bool HttpGetLines(const std::string& url, int timeoutSeconds, std::vector<std::s
   return ok;
 }
 
-bool HttpDownload(const std::string& url, const std::string& path, int stallSeconds,
-                  uint64_t maxBytes) {
-  SoupSession* session =
-      soup_session_new_with_options("timeout", stallSeconds, "idle-timeout", stallSeconds, nullptr);
-  SoupMessage* message = url.empty() ? nullptr : soup_message_new("GET", url.c_str());
-  bool ok = false;
-  if (message) {
-    soup_message_add_flags(message, SOUP_MESSAGE_NO_REDIRECT);
-    GInputStream* body = soup_session_send(session, message, nullptr, nullptr);
-    if (body && SOUP_STATUS_IS_SUCCESSFUL(soup_message_get_status(message))) {
-      FILE* file = std::fopen(path.c_str(), "wb");
-      if (file) {
-        char chunk[64 * 1024];
-        gssize got = 0;
-        bool written = true;
-        uint64_t total = 0;
-        GError* error = nullptr;
-        while (written &&
-               (got = g_input_stream_read(body, chunk, sizeof chunk, nullptr, &error)) > 0) {
-          total += static_cast<uint64_t>(got);
-          written =
-              total <= maxBytes && std::fwrite(chunk, 1, got, file) == static_cast<size_t>(got);
-        }
-        ok = std::fclose(file) == 0 && written && got == 0;
-        if (error) g_error_free(error);
-        if (!ok) std::remove(path.c_str());
-      }
-    }
+namespace {
+
+bool IsFollowedRedirect(guint status) {
+  return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
+
+// The address a redirect leads to, resolved against the one that answered; empty unless it is
+// an http or https address.
+std::string RedirectTarget(SoupMessage* message) {
+  const char* location =
+      soup_message_headers_get_one(soup_message_get_response_headers(message), "Location");
+  GUri* next = location ? g_uri_parse_relative(soup_message_get_uri(message), location,
+                                               static_cast<GUriFlags>(SOUP_HTTP_URI_FLAGS), nullptr)
+                        : nullptr;
+  if (next == nullptr) return {};
+  const char* scheme = g_uri_get_scheme(next);
+  std::string target;
+  if (g_ascii_strcasecmp(scheme, "http") == 0 || g_ascii_strcasecmp(scheme, "https") == 0) {
+    gchar* text = g_uri_to_string(next);
+    target = text;
+    g_free(text);
+  }
+  g_uri_unref(next);
+  return target;
+}
+
+// One GET session for a download: a 2xx answer's body, after following at most kMaxRedirects
+// redirects to http or https addresses.
+class Fetch {
+ public:
+  explicit Fetch(int stallSeconds)
+      : m_session(soup_session_new_with_options("timeout", stallSeconds, "idle-timeout",
+                                                stallSeconds, nullptr)) {}
+  ~Fetch() {
     // Closing an unfinished body would read the rest of it to keep the connection: drop the
     // connection instead.
-    if (!ok) soup_session_abort(session);
-    if (body) g_object_unref(body);
-    g_object_unref(message);
+    if (!m_finished) soup_session_abort(m_session);
+    if (m_body) g_object_unref(m_body);
+    if (m_message) g_object_unref(m_message);
+    g_object_unref(m_session);
   }
-  g_object_unref(session);
+
+  bool Send(std::string url) {
+    for (int hop = 0; hop <= kMaxRedirects && !url.empty(); ++hop) {
+      Reset();
+      m_message = soup_message_new("GET", url.c_str());
+      if (m_message == nullptr) return false;
+      soup_message_add_flags(m_message, SOUP_MESSAGE_NO_REDIRECT);
+      m_body = soup_session_send(m_session, m_message, nullptr, nullptr);
+      if (m_body == nullptr) return false;
+      const guint status = soup_message_get_status(m_message);
+      if (SOUP_STATUS_IS_SUCCESSFUL(status)) return true;
+      if (!IsFollowedRedirect(status)) return false;
+      url = RedirectTarget(m_message);
+    }
+    return false;
+  }
+
+  // The next piece of the body: its size, 0 at its end, negative on an error.
+  gssize Read(char* buffer, size_t size) {
+    return g_input_stream_read(m_body, buffer, size, nullptr, nullptr);
+  }
+
+  void Finished() { m_finished = true; }
+
+ private:
+  void Reset() {
+    if (m_body) soup_session_abort(m_session);
+    if (m_body) g_object_unref(m_body);
+    if (m_message) g_object_unref(m_message);
+    m_body = nullptr;
+    m_message = nullptr;
+  }
+
+  SoupSession* m_session;
+  SoupMessage* m_message = nullptr;
+  GInputStream* m_body = nullptr;
+  bool m_finished = false;
+};
+
+}  // namespace
+
+bool HttpDownload(const std::string& url, const std::string& path, int stallSeconds,
+                  uint64_t maxBytes) {
+  Fetch fetch(stallSeconds);
+  if (!fetch.Send(url)) return false;
+  FILE* file = OpenNewFile(path);
+  if (file == nullptr) return false;
+  std::vector<char> chunk(256 * 1024);
+  gssize got = 0;
+  bool written = true;
+  uint64_t total = 0;
+  while (written && (got = fetch.Read(chunk.data(), chunk.size())) > 0) {
+    total += static_cast<uint64_t>(got);
+    written =
+        total <= maxBytes && std::fwrite(chunk.data(), 1, got, file) == static_cast<size_t>(got);
+  }
+  const bool ok = std::fclose(file) == 0 && written && got == 0;
+  if (ok) fetch.Finished();
+  if (!ok) std::remove(path.c_str());
   return ok;
+}
+
+bool HttpReadHead(const std::string& url, int stallSeconds, size_t maxBytes, std::string* text) {
+  text->clear();
+  Fetch fetch(stallSeconds);
+  if (!fetch.Send(url)) return false;
+  char chunk[16 * 1024];
+  gssize got = 0;
+  while (text->size() < maxBytes && (got = fetch.Read(chunk, sizeof chunk)) > 0)
+    text->append(chunk, static_cast<size_t>(got));
+  if (text->size() > maxBytes) text->resize(maxBytes);
+  if (got == 0) fetch.Finished();
+  return got >= 0;
 }
 
 std::string AppDataFolder() {

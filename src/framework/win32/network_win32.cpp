@@ -12,6 +12,7 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 #include "base/text.h"
 #include "framework/file_system.h"
@@ -91,12 +92,54 @@ bool SendGet(const std::string& url, int timeoutSeconds, DWORD extraFlags, HttpR
   return HttpSendRequestW(out->request.get(), nullptr, 0, nullptr, 0);
 }
 
-bool IsSuccess(HINTERNET request) {
+DWORD StatusCode(HINTERNET request) {
   DWORD status = 0;
   DWORD size = sizeof status;
   return HttpQueryInfoW(request, HTTP_QUERY_STATUS_CODE | HTTP_QUERY_FLAG_NUMBER, &status, &size,
-                        nullptr) &&
-         status >= 200 && status <= 299;
+                        nullptr)
+             ? status
+             : 0;
+}
+
+bool IsSuccess(HINTERNET request) {
+  const DWORD status = StatusCode(request);
+  return status >= 200 && status <= 299;
+}
+
+void Close(HttpRequest* http) {
+  http->request.reset();
+  http->connection.reset();
+  http->session.reset();
+}
+
+// The address a redirect leads to, resolved against the one that answered; empty unless it is
+// an http or https address.
+std::string RedirectTarget(HINTERNET request, const std::string& from) {
+  wchar_t location[2048] = {};
+  DWORD size = sizeof location;
+  if (!HttpQueryInfoW(request, HTTP_QUERY_LOCATION, location, &size, nullptr)) return {};
+  wchar_t combined[2048] = {};
+  DWORD length = 2048;
+  if (!InternetCombineUrlW(Widen(from).c_str(), location, combined, &length, ICU_NO_ENCODE))
+    return {};
+  const std::string target = base::Utf16ToAnsi(std::u16string(combined, combined + length));
+  HttpTarget checked;
+  return CrackHttpUrl(target, &checked) ? target : std::string();
+}
+
+// A GET that follows at most kMaxRedirects redirects to http or https addresses; true once a
+// 2xx answer came.
+bool SendFollowing(std::string url, int stallSeconds, HttpRequest* http) {
+  for (int hop = 0; hop <= kMaxRedirects && !url.empty(); ++hop) {
+    Close(http);
+    if (!SendGet(url, stallSeconds, INTERNET_FLAG_NO_AUTO_REDIRECT, http)) return false;
+    const DWORD status = StatusCode(http->request.get());
+    if (status >= 200 && status <= 299) return true;
+    if (status != 301 && status != 302 && status != 303 && status != 307 && status != 308)
+      return false;
+    url = RedirectTarget(http->request.get(), url);
+  }
+  return false;
 }
 
 // The Content-Length the server declared; false when it declared none (or nonsense).
@@ -201,16 +244,33 @@ bool HttpGetLines(const std::string& url, int timeoutSeconds, std::vector<std::s
 bool HttpDownload(const std::string& url, const std::string& path, int stallSeconds,
                   uint64_t maxBytes) {
   HttpRequest http;
-  if (!SendGet(url, stallSeconds, INTERNET_FLAG_NO_AUTO_REDIRECT, &http) ||
-      !IsSuccess(http.request.get()))
+  const bool sent = SendFollowing(url, stallSeconds, &http);
+  FILE* file = sent ? OpenNewFile(path) : nullptr;
+  if (file == nullptr) {
+    Close(&http);
     return false;
-  FILE* file = std::fopen(path.c_str(), "wb");
-  if (file == nullptr) return false;
+  }
   const bool read = ReadBody(http.request.get(), maxBytes, [file](const char* data, DWORD n) {
     return std::fwrite(data, 1, n, file) == n;
   });
   const bool ok = std::fclose(file) == 0 && read;
   if (!ok) std::remove(path.c_str());
+  Close(&http);
+  return ok;
+}
+
+bool HttpReadHead(const std::string& url, int stallSeconds, size_t maxBytes, std::string* text) {
+  text->clear();
+  HttpRequest http;
+  bool ok = SendFollowing(url, stallSeconds, &http);
+  std::vector<char> chunk(16 * 1024);
+  DWORD got = 1;
+  while (ok && got > 0 && text->size() < maxBytes) {
+    ok = InternetReadFile(http.request.get(), chunk.data(), static_cast<DWORD>(chunk.size()), &got);
+    if (ok) text->append(chunk.data(), got);
+  }
+  if (text->size() > maxBytes) text->resize(maxBytes);
+  Close(&http);
   return ok;
 }
 

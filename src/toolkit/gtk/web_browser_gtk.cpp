@@ -65,7 +65,7 @@ constexpr char kBridgeScript[] = R"js((function () {
   document.addEventListener('clientexternalcall', function (e) {
     var origin = self.origin;
     if (typeof e.detail !== 'string' || e.detail.length > @LIMIT@) return;
-    if (origin === 'null' || (origins.length && origins.indexOf(origin) < 0)) return;
+    if (origin === 'null' || (origins.indexOf('*') < 0 && origins.indexOf(origin) < 0)) return;
     window.webkit.messageHandlers.clientExternal.postMessage([origin, e.detail]);
   }, true);
 })();)js";
