@@ -188,6 +188,8 @@ class PageServer:
         self.reports = []
         self.requested = []  # the paths asked for, in order
         self.calls = queue.Queue()
+        self.redirects = {}  # path: the address a 302 answer sends it to
+        self.gates = {}  # path: an Event that its answer waits for
         self.lookup_page = "<html>\n<body>your address is [203.0.113.7]</body>\n</html>\n"
         reports, calls, server = self.reports, self.calls, self
 
@@ -197,6 +199,14 @@ class PageServer:
 
             def do_GET(self):
                 server.requested.append(self.path)
+                if self.path in server.redirects:
+                    self.send_response(302)
+                    self.send_header("Location", server.redirects[self.path])
+                    self.send_header("Content-Length", "0")
+                    self.end_headers()
+                    return
+                if self.path in server.gates:
+                    server.gates[self.path].wait(120)
                 if self.path.startswith("/next-call"):
                     try:
                         body = json.dumps(calls.get(timeout=5))

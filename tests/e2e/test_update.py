@@ -5,6 +5,7 @@ import re
 import shutil
 import subprocess
 import time
+import urllib.parse
 
 import pytest
 
@@ -48,7 +49,22 @@ def site(tmp_path):
     server.close()
 
 
-def prepare(tmp_path, site, version_text, signer=None, signed_version="2.0", publish=True):
+def foreign_build(kind, new_build):
+    """Files a careless or hostile release could sign in place of the new build."""
+    if kind == "pe":  # a Windows executable
+        image = bytearray(512)
+        image[0:2], image[0x3C:0x40] = b"MZ", (0x80).to_bytes(4, "little")
+        image[0x80:0x86] = b"PE\0\0\x4c\x01"
+        return bytes(image)
+    if kind == "truncated":
+        return new_build[:len(new_build) // 2]
+    if kind == "bare":  # the client without its brand
+        return open(harness.CLIENT, "rb").read()
+    raise ValueError(kind)
+
+
+def prepare(tmp_path, site, version_text, signer=None, signed_version="2.0", publish=True,
+            build=None, settings=None, hand_over=False):
     root, server = site
     folder = tmp_path / "keys"
     folder.mkdir(exist_ok=True)
@@ -56,16 +72,22 @@ def prepare(tmp_path, site, version_text, signer=None, signed_version="2.0", pub
     common = {"server": "127.0.0.1", "port": str(server.port),
               "versionUrl": "/update/version.txt", "exeUrl": "/update/launcher.bin",
               "updatePublicKey": public}
+    common.update(settings or {})
     new_build = packed(tmp_path, "new", dict(common, version="2.0",
                                              firstUrl=server.url("landed.html?build=2")))
-    old_build = packed(tmp_path, "old", dict(common, version="1.0",
-                                             firstUrl="", login=server.url("login.html")))
+    login = server.url("login.html")
+    if hand_over:  # the login page starts the game at once
+        login += "?go=" + urllib.parse.quote("client://loadgame|" + server.url("landed.html?build=1"))
+    old_build = packed(tmp_path, "old", dict(common, version="1.0", firstUrl="", login=login))
     if version_text is not None:
         (root / "update" / "version.txt").write_text(version_text)
     if publish:
-        shutil.copy(new_build, root / "update" / "launcher.bin")
+        published = root / "update" / "launcher.bin"
+        shutil.copy(new_build, published)
+        if build:
+            published.write_bytes(foreign_build(build, open(new_build, "rb").read()))
         key = secret if signer is None else keypair(folder, signer)[1]
-        subprocess.run(["minisign", "-S", "-s", key, "-m", str(root / "update" / "launcher.bin"),
+        subprocess.run(["minisign", "-S", "-s", key, "-m", str(published),
                         "-t", "version: " + signed_version], check=True, capture_output=True)
     run = tmp_path / "run"
     run.mkdir()
@@ -76,8 +98,14 @@ def prepare(tmp_path, site, version_text, signer=None, signed_version="2.0", pub
     return str(client), open(old_build, "rb").read(), open(new_build, "rb").read(), env, data
 
 
-@pytest.mark.parametrize("version_text", ["2.0\r\n", "2.0", "2.0" + "0" * 60000],
-                         ids=["a line", "a line without end", "one 60 KB line without end"])
+def landed_builds(server):
+    return [r["value"][-1] for r in server.reports if r["what"] == "landed"]
+
+
+@pytest.mark.parametrize("version_text", ["2.0\r\n", "2.0", "2.0" + "0" * 60000,
+                                          "2.0\n" + "x" * 100000],
+                         ids=["a line", "a line without end", "one 60 KB line without end",
+                              "a line and 100 KB more"])
 def test_a_newer_signed_build_replaces_the_client(display, tmp_path, site, version_text):
     _, server = site
     client, old, new, env, data = prepare(tmp_path, site, version_text)
@@ -97,16 +125,21 @@ def test_a_newer_signed_build_replaces_the_client(display, tmp_path, site, versi
         subprocess.run(["pkill", "-f", client])
 
 
-@pytest.mark.parametrize("what,version_text,signer,signed_version,publish", [
-    ("not newer", "1.0\n", None, "2.0", True),
-    ("no version file", None, None, "2.0", True),
-    ("no executable", "2.0\n", None, "2.0", False),
-    ("signed with another key", "2.0\n", "stranger", "2.0", True),
-    ("a signed older build", "2.0\n", None, "0.9", True),
+@pytest.mark.parametrize("what,version_text,signer,signed_version,publish,build", [
+    ("not newer", "1.0\n", None, "2.0", True, None),
+    ("no version file", None, None, "2.0", True, None),
+    ("a first line over 64 KiB", "2.0" + "0" * 70000, None, "2.0", True, None),
+    ("no executable", "2.0\n", None, "2.0", False, None),
+    ("signed with another key", "2.0\n", "stranger", "2.0", True, None),
+    ("a signed older build", "2.0\n", None, "0.9", True, None),
+    ("a signed Windows executable", "2.0\n", None, "2.0", True, "pe"),
+    ("a signed truncated build", "2.0\n", None, "2.0", True, "truncated"),
+    ("a signed client without its brand", "2.0\n", None, "2.0", True, "bare"),
 ])
 def test_no_update_runs_without_a_trusted_newer_build(display, tmp_path, site, what, version_text,
-                                                     signer, signed_version, publish):
-    client, old, _, env, data = prepare(tmp_path, site, version_text, signer, signed_version, publish)
+                                                     signer, signed_version, publish, build):
+    client, old, _, env, data = prepare(tmp_path, site, version_text, signer, signed_version,
+                                        publish, build)
     process = subprocess.Popen([client], cwd=os.path.dirname(client), env=env)
     try:
         time.sleep(6)
@@ -240,3 +273,196 @@ def test_a_stalling_update_server_is_given_up(display, tmp_path, site):
             process.wait()
     finally:
         hostile.shutdown()
+
+
+def test_without_a_key_nothing_is_downloaded(display, tmp_path, site):
+    _, server = site
+    client, old, _, env, data = prepare(tmp_path, site, "2.0\n", settings={"updatePublicKey": ""})
+    process = subprocess.Popen([client], cwd=os.path.dirname(client), env=env)
+    try:
+        assert harness.eventually(lambda: "/update/version.txt" in server.requested, 20)
+        time.sleep(3)
+        assert process.poll() is None
+        assert [p for p in server.requested if "launcher.bin" in p] == []
+        assert open(client, "rb").read() == old
+    finally:
+        process.kill()
+        process.wait()
+
+
+def test_redirects_to_another_path_and_port_are_followed(display, tmp_path, site):
+    root, server = site
+    mirror = harness.PageServer(str(root))
+    try:
+        server.redirects.update({
+            "/moved/version.txt": mirror.url("update/version.txt"),
+            "/moved/launcher.bin.minisig": "/update/launcher.bin.minisig",
+            "/moved/launcher.bin": "/update/launcher.bin",
+        })
+        client, old, new, env, data = prepare(
+            tmp_path, site, "2.0\n",
+            settings={"versionUrl": "/moved/version.txt", "exeUrl": "/moved/launcher.bin"})
+        process = subprocess.Popen([client], cwd=os.path.dirname(client), env=env)
+        try:
+            assert process.wait(timeout=60) == 0
+            assert harness.eventually(lambda: "2" in landed_builds(server), 30)
+            assert open(client, "rb").read() == new
+            assert "/update/version.txt" in mirror.requested
+        finally:
+            process.kill()
+            subprocess.run(["pkill", "-f", client])
+    finally:
+        mirror.close()
+
+
+def test_an_update_found_during_play_waits_for_the_player_to_close(display, tmp_path, site):
+    _, server = site
+    gate = server.gates["/update/launcher.bin"] = threading.Event()
+    client, old, new, env, data = prepare(tmp_path, site, "2.0\n", hand_over=True)
+    process = subprocess.Popen([client], cwd=os.path.dirname(client), env=env)
+    try:
+        assert harness.eventually(lambda: "1" in landed_builds(server), 30), "no game window"
+        gate.set()  # the download finishes while the game is played
+        assert harness.eventually(
+            lambda: any("launcher.bin" in p for p in server.requested), 10)
+        time.sleep(5)  # verification, and what an impatient update would do next
+        assert process.poll() is None, "the update ended the game"
+        assert open(client, "rb").read() == old
+        harness.pointer(("move", 640, 400), ("click", "1"))
+        subprocess.run(["xdotool", "key", "alt+F4"], check=True)
+        assert harness.wait_for_label(process.pid, "确定要退出游戏吗?", 10)
+        assert harness.press_button(process.pid, "OK")
+        assert process.wait(timeout=20) == 0
+        assert harness.eventually(lambda: "2" in landed_builds(server), 30), "no new build"
+        assert open(client, "rb").read() == new
+    finally:
+        gate.set()
+        process.kill()
+        subprocess.run(["pkill", "-f", client])
+
+
+# ---- other local users ------------------------------------------------------------------------
+
+import tempfile
+
+OTHER_USER = 4242  # a second local account: the player, or someone sharing the machine
+
+
+def as_user(uid):
+    return ["setpriv", "--reuid=%d" % uid, "--regid=%d" % uid, "--clear-groups"]
+
+
+def shared_folder():
+    """A folder every local user can reach, as the games folder of a shared machine."""
+    folder = tempfile.mkdtemp(prefix="shared-games-")
+    os.chmod(folder, 0o755)
+    return folder
+
+
+def test_an_install_folder_the_player_cannot_write_is_tried_once(display, tmp_path, site):
+    _, server = site
+    client, old, _, _, _ = prepare(tmp_path, site, "2.0\n")
+    games = shared_folder()  # the administrator's: the player can't write there
+    try:
+        installed = os.path.join(games, "launcher")
+        shutil.copy(client, installed)
+        home = os.path.join(games, "home")
+        os.mkdir(home, 0o700)
+        os.chown(home, OTHER_USER, OTHER_USER)
+        env = dict(os.environ, HOME=home, XDG_DATA_HOME=os.path.join(home, "data"),
+                   XDG_CACHE_HOME=os.path.join(home, "cache"), XDG_RUNTIME_DIR=home,
+                   NO_AT_BRIDGE="1")
+        process = subprocess.Popen(as_user(OTHER_USER) + [installed], cwd=home, env=env)
+        try:
+            assert harness.eventually(
+                lambda: any("launcher.bin" in p for p in server.requested if "minisig" not in p), 30)
+            # The swap fails; the old build runs on and doesn't fetch the update again.
+            time.sleep(12)
+            assert len([p for p in server.requested if p.endswith("launcher.bin")]) == 1
+            assert process.poll() == 0, "the first run never handed over to the script"
+            assert subprocess.run(["pgrep", "-f", installed], capture_output=True).stdout
+            assert open(installed, "rb").read() == old
+            assert sorted(os.listdir(games)) == ["home", "launcher"]
+            update_folder = os.path.join(home, "data", "launcher", "update")
+            assert os.listdir(update_folder) == []
+        finally:
+            process.kill()
+            subprocess.run(["pkill", "-f", installed])
+    finally:
+        shutil.rmtree(games)
+
+
+@pytest.mark.parametrize("planted", ["fifo", "symlink"])
+def test_what_another_user_plants_in_the_current_folder_is_never_followed(display, tmp_path, site,
+                                                                         planted):
+    _, server = site
+    client, old, new, env, data = prepare(tmp_path, site, "2.0\n")
+    private = tmp_path / "private.txt"
+    private.write_text("the player's own")
+    games = shared_folder()
+    try:
+        os.chmod(games, 0o1777)  # a shared folder anyone may write to
+        script = os.path.join(games, "Launcher_update.bat")
+        make = (["mkfifo", script] if planted == "fifo" else ["ln", "-s", str(private), script])
+        subprocess.run(as_user(OTHER_USER) + make, check=True)
+        process = subprocess.Popen([client], cwd=games, env=env)
+        try:
+            assert process.wait(timeout=60) == 0
+            assert harness.eventually(lambda: "2" in landed_builds(server), 30)
+            assert open(client, "rb").read() == new
+            assert private.read_text() == "the player's own"
+        finally:
+            process.kill()
+            subprocess.run(["pkill", "-f", client])
+    finally:
+        shutil.rmtree(games)
+
+
+def test_an_update_folder_that_is_a_link_is_not_used(display, tmp_path, site):
+    _, server = site
+    client, old, _, env, data = prepare(tmp_path, site, "2.0\n")
+    elsewhere = tmp_path / "elsewhere"
+    elsewhere.mkdir()
+    (data / "launcher").mkdir(parents=True)
+    os.symlink(elsewhere, data / "launcher" / "update")
+    process = subprocess.Popen([client], cwd=os.path.dirname(client), env=env)
+    try:
+        time.sleep(6)
+        assert process.poll() is None
+        assert open(client, "rb").read() == old
+        assert os.listdir(elsewhere) == []
+        assert [p for p in server.requested if "/update/" in p] == []
+    finally:
+        process.kill()
+        process.wait()
+
+
+def peak_rss_kb(pid):
+    status = open("/proc/%d/status" % pid).read()
+    return int(re.search(r"VmHWM:\s+(\d+)", status).group(1))
+
+
+def test_a_large_build_is_verified_without_holding_it_in_memory(display, tmp_path, site):
+    root, server = site
+    gate = server.gates["/update/launcher.bin"] = threading.Event()
+    client, old, _, env, data = prepare(tmp_path, site, "2.0\n", publish=False)
+    published = root / "update" / "launcher.bin"
+    with open(published, "wb") as f:
+        f.truncate(500 * 1024 * 1024)  # well signed, and no executable at all
+    subprocess.run(["minisign", "-S", "-s", str(tmp_path / "keys" / "release.sec"), "-m",
+                    str(published), "-t", "version: 2.0"], check=True, capture_output=True)
+    process = subprocess.Popen([client], cwd=os.path.dirname(client), env=env)
+    try:
+        assert harness.eventually(lambda: "/update/launcher.bin" in server.requested, 30)
+        time.sleep(2)
+        before = peak_rss_kb(process.pid)
+        gate.set()
+        assert harness.eventually(lambda: downloads(data), 30), "the download never started"
+        assert harness.eventually(lambda: downloads(data) == [], 120), "never given up"
+        assert process.poll() is None
+        assert peak_rss_kb(process.pid) - before < 50 * 1024
+        assert open(client, "rb").read() == old
+    finally:
+        gate.set()
+        process.kill()
+        process.wait()
