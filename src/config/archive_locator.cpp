@@ -27,26 +27,30 @@ constexpr uint64_t kPeSectionEntrySize = 40;
 
 // The section table starts after the 4-byte signature, the 20-byte file header and the
 // optional header, whose size the file header states (224 for PE32, 240 for PE32+).
+// kUnreadable when the headers can't be read.
+constexpr size_t kUnreadable = static_cast<size_t>(-1);
+
+// A last section without raw data ends at 0: the whole file is then taken as the archive.
 size_t PeImageEnd(const Reader& file) {
   uint64_t ntHeaders, sections, optionalSize, rawSize, rawPointer;
   if (!file.Read(0x3C, 4, &ntHeaders) || !file.Read(ntHeaders + 6, 2, &sections) ||
       !file.Read(ntHeaders + 20, 2, &optionalSize) || sections == 0)
-    return 0;
+    return kUnreadable;
   uint64_t lastEntry = ntHeaders + 24 + optionalSize + kPeSectionEntrySize * (sections - 1);
   if (!file.Read(lastEntry + 16, 4, &rawSize) || !file.Read(lastEntry + 20, 4, &rawPointer))
-    return 0;
+    return kUnreadable;
   return static_cast<size_t>(rawPointer + rawSize);
 }
 
 size_t ElfImageEnd(const Reader& file) {
   uint64_t elfClass;
-  if (!file.Read(4, 1, &elfClass) || (elfClass != 1 && elfClass != 2)) return 0;
+  if (!file.Read(4, 1, &elfClass) || (elfClass != 1 && elfClass != 2)) return kUnreadable;
   const bool is64 = elfClass == 2;
   const int word = is64 ? 8 : 4;
   uint64_t sectionTable, entrySize, count;
   if (!file.Read(is64 ? 0x28 : 0x20, word, &sectionTable) ||
       !file.Read(is64 ? 0x3A : 0x2E, 2, &entrySize) || !file.Read(is64 ? 0x3C : 0x30, 2, &count))
-    return 0;
+    return kUnreadable;
   uint64_t end = sectionTable + entrySize * count;
   for (uint64_t i = 0; i < count; ++i) {
     uint64_t entry = sectionTable + i * entrySize;
@@ -54,7 +58,7 @@ size_t ElfImageEnd(const Reader& file) {
     if (!file.Read(entry + 4, 4, &type) ||
         !file.Read(entry + (is64 ? 0x18 : 0x10), word, &offset) ||
         !file.Read(entry + (is64 ? 0x20 : 0x14), word, &size))
-      return 0;
+      return kUnreadable;
     constexpr uint64_t kNoBits = 8;  // occupies no file space
     if (type != kNoBits) end = std::max(end, offset + size);
   }
@@ -62,19 +66,19 @@ size_t ElfImageEnd(const Reader& file) {
 }
 
 size_t ImageEnd(const uint8_t* view, size_t size) {
-  if (view == nullptr || size < 4) return 0;
+  if (view == nullptr || size < 4) return kUnreadable;
   Reader file(view, size);
   if (view[0] == 'M' && view[1] == 'Z') return PeImageEnd(file);
   if (view[0] == 0x7F && view[1] == 'E' && view[2] == 'L' && view[3] == 'F')
     return ElfImageEnd(file);
-  return 0;
+  return kUnreadable;
 }
 
 }  // namespace
 
 const uint8_t* FindArchiveStart(const uint8_t* view, size_t size) {
-  size_t end = ImageEnd(view, size);
-  return end ? view + std::min(end, size) : nullptr;
+  const size_t end = ImageEnd(view, size);
+  return end != kUnreadable ? view + std::min(end, size) : nullptr;
 }
 
 }  // namespace config

@@ -64,10 +64,14 @@ std::vector<ZipArchive::Member> ZipArchive::ListMembers() {
   std::vector<Member> members;
   if (!impl_->file) return members;
   for (int rc = unzGoToFirstFile(impl_->file); rc == UNZ_OK; rc = unzGoToNextFile(impl_->file)) {
+    // The name is read at its own length: minizip leaves a name that fills the buffer
+    // without its terminating zero.
     unz_file_info64 info;
-    char name[1024];
-    if (unzGetCurrentFileInfo64(impl_->file, &info, name, sizeof name, nullptr, 0, nullptr, 0) !=
-        UNZ_OK)
+    if (unzGetCurrentFileInfo64(impl_->file, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK)
+      break;
+    std::string name(info.size_filename, '\0');
+    if (unzGetCurrentFileInfo64(impl_->file, &info, &name[0], name.size(), nullptr, 0, nullptr,
+                                0) != UNZ_OK)
       break;
     members.push_back({name, info.uncompressed_size});
   }

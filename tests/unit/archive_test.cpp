@@ -45,6 +45,8 @@ TEST(FindArchiveStart, ReadsTheLastSectionTableEntry) {
        MakePe(kPe32Plus, {{0x200, 0x200}, {0x400, 0x180}}, 0x600), 0x580},
       {"image claims to end past the file", MakePe(kPe32, {{0x200, 0x9000}}, 0x400), 0x400},
       {"no sections", MakePe(kPe32, {}, 0x400), -1},
+      {"last section without raw data: the whole file",
+       MakePe(kPe32, {{0x200, 0x200}, {0, 0}}, 0x500), 0},
   };
   for (const Case& c : cases) EXPECT_EQ(StartOffset(c.image), c.expected) << c.what;
 }
@@ -138,6 +140,15 @@ TEST_F(ReadMemberTest, FindsExactNamesOnly) {
   EXPECT_EQ(std::string(content.begin(), content.end()), "upper");
   EXPECT_TRUE(package_.ReadMember("config/logo.png", &content));
   EXPECT_EQ(std::string(content.begin(), content.end()), "logo");
+}
+
+TEST_F(ReadMemberTest, ListsNamesOfAnyLength) {
+  const std::string longName = "config/" + std::string(3000, 'n');
+  ASSERT_TRUE(Open(MakeArchive({Member(longName, "x"), Member("config/cg.txt", "y")})));
+  const auto members = package_.ListMembers();
+  ASSERT_EQ(members.size(), 2u);
+  EXPECT_EQ(members[0].name, longName);
+  EXPECT_EQ(members[1].name, "config/cg.txt");
 }
 
 TEST_F(ReadMemberTest, FirstOfTwoEqualNamesWins) {
