@@ -1,5 +1,6 @@
 #include "app/shortcut.h"
 
+#include <cstring>
 #include <vector>
 
 #include "base/text.h"
@@ -12,8 +13,15 @@ namespace {
 constexpr int kScanLimit = 1000;  // the scan stops once more than this many were examined
 }  // namespace
 
+bool IsPlainShortcutName(const std::string& name) {
+  if (name.empty() || name == "." || name == "..") return false;
+  for (unsigned char c : name)
+    if (c < 0x20 || c == 0x7F || std::strchr("\\/:*?\"<>|", c)) return false;
+  return true;
+}
+
 std::string ShortcutName(const std::string& initname, const std::string& executablePath) {
-  if (!initname.empty()) return initname;
+  if (IsPlainShortcutName(initname)) return initname;
   const size_t slash = executablePath.find_last_of("\\/");
   std::string name = slash == std::string::npos ? executablePath : executablePath.substr(slash + 1);
   const size_t dot = name.rfind('.');
@@ -40,9 +48,10 @@ void EnsureDesktopShortcut(const config::GlobalSettings& settings, const std::st
   if (currentDirectory == desktop || !settings.BoLihk) return;
   if (desktop.empty() || LinkExistsOnDesktop(executable, desktop)) return;
   // initname is configuration text (UTF-8); the paths are in the system's code page.
-  const std::u16string name = settings.initname[0] == '\0'
-                                  ? base::AnsiToUtf16(ShortcutName("", executable))
-                                  : base::Utf8ToUtf16(settings.initname);
+  // A name that isn't one plain file name (a path, "..") would put the link elsewhere.
+  const std::u16string name = IsPlainShortcutName(settings.initname)
+                                  ? base::Utf8ToUtf16(settings.initname)
+                                  : base::AnsiToUtf16(ShortcutName("", executable));
   framework::CreateDesktopLink(executable,
                                base::AnsiToUtf16(desktop + framework::kPathSeparator) + name +
                                    base::AnsiToUtf16(framework::kLinkExtension),

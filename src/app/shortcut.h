@@ -7,7 +7,12 @@
 
 namespace app {
 
-// initname when set, else the executable's file name without its extension.
+// One plain file name on every platform: not empty, not "." or "..", no control characters
+// and none of \ / : * ? " < > |.
+bool IsPlainShortcutName(const std::string& name);
+
+// initname when it is a plain file name, else the executable's file name without its
+// extension.
 std::string ShortcutName(const std::string& initname, const std::string& executablePath);
 
 // Whether a link file in `desktop` starts `executable` (exact, case-sensitive). At most 1001

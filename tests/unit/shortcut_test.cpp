@@ -60,6 +60,33 @@ TEST(ShortcutName, FromInitnameOrTheExecutable) {
   EXPECT_EQ(app::ShortcutName("", "C:\\Games\\game.exe"), "game");
   EXPECT_EQ(app::ShortcutName("", "/opt/games/launcher"), "launcher");
   EXPECT_EQ(app::ShortcutName("", "/opt/games/v1.2/client.bin"), "client");
+  // A name that would lead out of the desktop folder is not taken.
+  for (const char* initname : {"../.config/autostart/x", "a/b", "a\\b", "..", ".", "C:x"})
+    EXPECT_EQ(app::ShortcutName(initname, "/opt/games/launcher"), "launcher") << initname;
+}
+
+TEST_F(ShortcutTest, AnInitnameWithAPathStaysOnTheDesktop) {
+  std::snprintf(settings_.initname, sizeof settings_.initname, "..%cescaped", kSep);
+  app::EnsureDesktopShortcut(settings_, executable_, desktop_, "elsewhere");
+  EXPECT_EQ(Links(),
+            std::vector<std::string>{"Game Client" + std::string(framework::kLinkExtension)});
+  EXPECT_FALSE(
+      framework::FileExists(desktop_ + kSep + ".." + kSep + "escaped" + framework::kLinkExtension));
+}
+
+TEST_F(ShortcutTest, APercentInThePathIsFoundAgain) {
+  executable_ = testing_support::TempFolder() + kSep + "100% game.exe";
+  app::EnsureDesktopShortcut(settings_, executable_, desktop_, "elsewhere");
+  std::string target;
+  ASSERT_TRUE(framework::ReadLinkTarget(Link("100% game"), &target));
+  EXPECT_EQ(target, executable_);
+#ifndef _WIN32
+  // A single "%" would start a field code of the desktop entry.
+  const auto entry = testing_support::ReadFileBytes(Link("100% game"));
+  EXPECT_NE(std::string(entry.begin(), entry.end()).find("100%% game.exe"), std::string::npos);
+#endif
+  app::EnsureDesktopShortcut(settings_, executable_, desktop_, "elsewhere");
+  EXPECT_EQ(Links().size(), 1u);
 }
 
 TEST_F(ShortcutTest, WritesOnceAndFindsItAgain) {

@@ -32,6 +32,20 @@ bool ListLinkFiles(const std::string& folder, std::vector<std::string>* names) {
   return true;
 }
 
+namespace {
+
+// An Exec argument as the program sees it: "%%" stands for "%".
+std::string WithoutFieldCodes(const std::string& argument) {
+  std::string out;
+  for (size_t i = 0; i < argument.size(); ++i) {
+    out += argument[i];
+    if (argument[i] == '%' && i + 1 < argument.size() && argument[i + 1] == '%') ++i;
+  }
+  return out;
+}
+
+}  // namespace
+
 bool ReadLinkTarget(const std::string& linkPath, std::string* target) {
   GKeyFile* file = g_key_file_new();
   bool ok = false;
@@ -39,7 +53,7 @@ bool ReadLinkTarget(const std::string& linkPath, std::string* target) {
     gchar* exec = g_key_file_get_string(file, "Desktop Entry", "Exec", nullptr);
     gchar** argv = nullptr;
     if (exec && g_shell_parse_argv(exec, nullptr, &argv, nullptr) && argv[0]) {
-      *target = argv[0];
+      *target = WithoutFieldCodes(argv[0]);
       ok = true;
     }
     g_strfreev(argv);
@@ -51,11 +65,13 @@ bool ReadLinkTarget(const std::string& linkPath, std::string* target) {
 
 namespace {
 
-// Exec quoting of the desktop entry format: double quotes, with ", `, $ and \ escaped.
+// Exec quoting of the desktop entry format: double quotes, with ", `, $ and \ escaped, and
+// "%" doubled, since a single one starts a field code.
 std::string QuotedExec(const std::string& path) {
   std::string out = "\"";
   for (char c : path) {
     if (c == '"' || c == '`' || c == '$' || c == '\\') out += '\\';
+    if (c == '%') out += '%';
     out += c;
   }
   return out + "\"";
