@@ -50,13 +50,14 @@ bool ConfigPackage::OpenArchiveFile(const std::string& path) {
   return true;
 }
 
-bool ConfigPackage::ReadMember(const std::string& name, std::vector<uint8_t>* content) {
-  return archive.Extract(name, content);
+bool ConfigPackage::ReadMember(const std::string& name, std::vector<uint8_t>* content,
+                               uint64_t maxBytes) {
+  return archive.Extract(name, content, maxBytes);
 }
 
 bool ConfigPackage::LoadConfigText() {
   std::vector<uint8_t> text;
-  if (!ReadMember(kConfigMember, &text)) {
+  if (!ReadMember(kConfigMember, &text, kMaxConfigTextBytes)) {
     Report("读取ini文件失败");
     return false;
   }

@@ -28,6 +28,11 @@ extern const char kSkinSheet[];       // "config/style.png"
 extern const char kLogoImage[];       // "config/logo.png"
 extern const char kStartupCaption[];  // caption of every start-up failure box
 
+// The largest configuration text and the largest other member the client reads; a larger one
+// is refused like a missing one, so that a small archive can't claim gigabytes.
+constexpr uint64_t kMaxConfigTextBytes = 1024 * 1024;
+constexpr uint64_t kMaxMemberBytes = 16 * 1024 * 1024;
+
 // Lists longer than this are cut; see ParseSettings.
 constexpr int kMaxListEntries = 4096;
 
@@ -45,8 +50,10 @@ class ConfigPackage {
   // The same for any packed client file; used by the packaging tool's report.
   bool OpenArchiveFile(const std::string& path);
 
-  // The whole uncompressed content of a member; false when it is missing or damaged.
-  bool ReadMember(const std::string& name, std::vector<uint8_t>* content);
+  // The whole uncompressed content of a member; false when it is missing, damaged or larger
+  // than `maxBytes`.
+  bool ReadMember(const std::string& name, std::vector<uint8_t>* content,
+                  uint64_t maxBytes = kMaxMemberBytes);
   std::vector<ZipArchive::Member> ListMembers() { return archive.ListMembers(); }
 
   bool LoadConfigText();

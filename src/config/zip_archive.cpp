@@ -51,9 +51,11 @@ bool ZipArchive::IsOpen() const {
   return impl_->file != nullptr;
 }
 
-bool ZipArchive::Extract(const std::string& name, std::vector<uint8_t>* content) {
+bool ZipArchive::Extract(const std::string& name, std::vector<uint8_t>* content,
+                         uint64_t maxBytes) {
   unz_file_info64 info;
-  if (!impl_->file || !impl_->Locate(name, &info)) return false;
+  if (!impl_->file || !impl_->Locate(name, &info) || info.uncompressed_size > maxBytes)
+    return false;
   if (impl_->ReadCurrent(info.uncompressed_size, content)) return true;
   content->clear();
   content->shrink_to_fit();

@@ -27,8 +27,10 @@ class ZipArchive {
 
   // Finds `name` (exact bytes, case-sensitive, first match in central-directory order) and
   // extracts it whole. Fails like a missing member when the data is damaged (bad deflate
-  // stream, CRC mismatch, a size that doesn't match).
-  bool Extract(const std::string& name, std::vector<uint8_t>* content);
+  // stream, CRC mismatch, a size that doesn't match), and when the member is larger than
+  // `maxBytes`, before anything is read.
+  bool Extract(const std::string& name, std::vector<uint8_t>* content,
+               uint64_t maxBytes = UINT64_MAX);
 
   std::vector<Member> ListMembers();
 

@@ -6,14 +6,25 @@
 namespace framework {
 namespace {
 
-// Larger than any screen; also keeps width * height * 4 far from overflowing.
-constexpr int kMaxSide = 32767;
-
-bool UsableSize(int width, int height) {
-  return width > 0 && height > 0 && width <= kMaxSide && height <= kMaxSide;
+bool UsableSize(long long width, long long height) {
+  return width > 0 && height > 0 && width <= kMaxPictureSide && height <= kMaxPictureSide &&
+         width * height <= kMaxPicturePixels;
 }
 
 }  // namespace
+
+bool PngWithinLimits(const uint8_t* data, size_t size) {
+  // The signature, then the IHDR chunk: length, type, width and height, big-endian.
+  static const uint8_t kStart[16] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n',
+                                     0,    0,   0,   13,  'I',  'H',  'D',  'R'};
+  if (size > kMaxPictureBytes || size < 24 || std::memcmp(data, kStart, sizeof kStart) != 0)
+    return false;
+  auto word = [data](size_t at) {
+    return static_cast<long long>(data[at]) << 24 | data[at + 1] << 16 | data[at + 2] << 8 |
+           data[at + 3];
+  };
+  return UsableSize(word(16), word(20));
+}
 
 Bitmap::Bitmap(int width, int height, int bitsPerPixel)
     : width_(UsableSize(width, height) ? width : 0),

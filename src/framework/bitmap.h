@@ -8,6 +8,12 @@
 
 namespace framework {
 
+// Limits on pictures from outside: a larger one, decoded or cut, is no picture at all, so
+// that a small file can't claim gigabytes.
+constexpr int kMaxPictureSide = 8192;
+constexpr long long kMaxPicturePixels = 16ll * 1024 * 1024;  // 64 MiB as 32-bit pixels
+constexpr size_t kMaxPictureBytes = 16 * 1024 * 1024;        // of the PNG file
+
 class Bitmap {
  public:
   Bitmap() = default;
@@ -32,9 +38,13 @@ class Bitmap {
   std::vector<uint8_t> pixels_;
 };
 
+// Whether PNG data is within the limits above, by its file size and the dimensions its header
+// states; false too when it isn't PNG data at all.
+bool PngWithinLimits(const uint8_t* data, size_t size);
+
 // Copies the rectangle of `sheet` whose top-left corner is (x, y) into a new bitmap of the
 // sheet's pixel format; pixels outside the sheet come out zero, as a blit from outside a
-// memory bitmap does. An empty rectangle gives an invalid bitmap.
+// memory bitmap does. An empty rectangle, or one over the limits, gives an invalid bitmap.
 Bitmap CutPiece(const Bitmap& sheet, int x, int y, int width, int height);
 
 // Decodes a PNG: 32-bit when it has an alpha channel, 24-bit otherwise. False when the data

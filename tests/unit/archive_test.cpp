@@ -197,6 +197,24 @@ TEST_F(ReadMemberTest, DamagedMemberFailsLikeAMissingOne) {
   }
 }
 
+TEST(LoadConfigText, OversizedMembersAreRefusedBeforeTheyAreInflated) {
+  // Deflated, each is a few kilobytes.
+  const std::string bomb = "[global]\n" + std::string(config::kMaxConfigTextBytes, ' ');
+  const std::string bigPicture(config::kMaxMemberBytes + 1, '\0');
+  ConfigPackage package;
+  std::vector<std::string> messages;
+  package.SetFailureReporter([&](const std::string& text) { messages.push_back(text); });
+  const Bytes archive =
+      MakeArchive({Member("config/cg.txt", bomb), Member("config/main1.png", bigPicture)});
+  ASSERT_LT(archive.size(), 100000u);
+  TempFile file("bomb.exe", Concat(SmallPe(), archive));
+  ASSERT_TRUE(package.OpenArchiveFile(file.path()));
+  EXPECT_FALSE(package.LoadConfigText());
+  EXPECT_EQ(messages, std::vector<std::string>{"读取ini文件失败"});
+  framework::Bitmap picture;
+  EXPECT_FALSE(package.LoadImageMember("config/main1.png", &picture));
+}
+
 TEST(LoadConfigText, MissingConfigIsReported) {
   for (const char* name : {"config/CG.txt", "cg.txt", "config\\cg.txt"}) {
     ConfigPackage package;

@@ -49,6 +49,42 @@ TEST(DecodePng, RejectsDataThatIsNoPicture) {
   EXPECT_FALSE(framework::DecodePng(text.data(), text.size(), &image));
 }
 
+// A small PNG whose header claims another size.
+Bytes Claiming(uint32_t width, uint32_t height) {
+  Bytes png = MakePng(1, 1, 3, {1, 2, 3});
+  for (int i = 0; i < 4; ++i) {
+    png[16 + i] = static_cast<uint8_t>(width >> (24 - 8 * i));
+    png[20 + i] = static_cast<uint8_t>(height >> (24 - 8 * i));
+  }
+  return png;
+}
+
+TEST(DecodePng, PicturesOverTheLimitsAreNoPictures) {
+  struct Case {
+    uint32_t width, height;
+    bool within;
+  } cases[] = {
+      {20000, 20000, false},  // a 1.5 MB file that decodes to 1.6 GB
+      {8193, 1, false},
+      {1, 8193, false},
+      {8192, 4096, false},  // each side fits, the area doesn't
+      {0x80000000u, 2, false},
+      {4096, 4096, true},
+      {1, 1, true},
+  };
+  for (const Case& c : cases) {
+    const Bytes png = Claiming(c.width, c.height);
+    EXPECT_EQ(framework::PngWithinLimits(png.data(), png.size()), c.within)
+        << c.width << " x " << c.height;
+  }
+  const Bytes huge = Claiming(20000, 20000);
+  Bitmap image;
+  EXPECT_FALSE(framework::DecodePng(huge.data(), huge.size(), &image));
+  Bytes bloated = MakePng(1, 1, 3, {1, 2, 3});
+  bloated.resize(framework::kMaxPictureBytes + 1);  // trailing bytes past the limit
+  EXPECT_FALSE(framework::PngWithinLimits(bloated.data(), bloated.size()));
+}
+
 TEST(CutPiece, CopiesTheRectangleWithAlphaUnchanged) {
   Bytes png = MakePng(4, 3, 4, SheetPixels());
   Bitmap sheet;
@@ -76,6 +112,8 @@ TEST(CutPiece, OutsideTheSheetComesOutEmpty) {
   EXPECT_FALSE(framework::CutPiece(sheet, 0, 0, 0, 5).IsValid());
   EXPECT_FALSE(framework::CutPiece(sheet, 0, 0, -1, 5).IsValid());
   EXPECT_TRUE(framework::CutPiece(sheet, -50, 900, 4, 4).IsValid());
+  // A piece rectangle over the limits is no piece, not gigabytes of empty pixels.
+  EXPECT_FALSE(framework::CutPiece(sheet, 0, 0, 32767, 32767).IsValid());
 }
 
 TEST(SkinRules, ButtonFramesStackDownwardsWithTheInterval) {

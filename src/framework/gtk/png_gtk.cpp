@@ -28,6 +28,7 @@ void CopyPixels(GdkPixbuf* pixbuf, Bitmap* out) {
 }  // namespace
 
 bool DecodePng(const uint8_t* data, size_t size, Bitmap* out) {
+  if (!PngWithinLimits(data, size)) return false;
   GdkPixbufLoader* loader = gdk_pixbuf_loader_new_with_type("png", nullptr);
   if (loader == nullptr) return false;
   bool written = gdk_pixbuf_loader_write(loader, data, size, nullptr);

@@ -59,9 +59,7 @@ bool CopyPixels(Gdiplus::GpBitmap* image, Bitmap* out) {
 }  // namespace
 
 bool DecodePng(const uint8_t* data, size_t size, Bitmap* out) {
-  static const uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-  if (size < sizeof kSignature || std::memcmp(data, kSignature, sizeof kSignature) != 0)
-    return false;
+  if (!PngWithinLimits(data, size)) return false;
   IStream* stream = StreamOnCopy(data, size);
   if (stream == nullptr) return false;
   Gdiplus::GpBitmap* image = nullptr;
