@@ -168,3 +168,108 @@ def test_inspect_rejects_a_configuration_without_links(tmp_path):
 def test_usage_errors():
     assert subprocess.run([harness.PACK], capture_output=True).returncode == 2
     assert subprocess.run([harness.PACK, "--bogus"], capture_output=True).returncode == 2
+
+
+# ---- inputs an operator didn't mean, or another user planted ------------------------------------
+
+import tempfile
+
+
+def huge_png():
+    png = bytearray(open(os.path.join(harness.DEMO_CONFIG, "main1.png"), "rb").read())
+    png[16:24] = (20000).to_bytes(4, "big") * 2
+    return bytes(png)
+
+
+def planted_link_outside(config, tmp_path):
+    (tmp_path / "private.txt").write_text("not for the archive")
+    os.symlink(tmp_path / "private.txt", os.path.join(config, "notes.txt"))
+
+
+def cg_bomb(config, tmp_path):
+    with open(os.path.join(config, "cg.txt"), "r+b") as f:
+        f.truncate(256 * 1024 * 1024)  # the demo's text, then zeros
+
+
+def gigapixel_picture(config, tmp_path):
+    with open(os.path.join(config, "main1.png"), "wb") as f:
+        f.write(huge_png())
+
+
+def big_member(config, tmp_path):
+    with open(os.path.join(config, "music.ogg"), "wb") as f:
+        f.truncate(17 * 1024 * 1024)
+
+
+@pytest.mark.parametrize("what,spoil,message", [
+    ("a link out of the folder", planted_link_outside, "links outside"),
+    ("a 256 MiB cg.txt", cg_bomb, "cg.txt is over 1048576 bytes"),
+    ("a 20000 x 20000 picture", gigapixel_picture, "main1.png is larger than 8192 pixels a side"),
+    ("a member of 17 MiB", big_member, "is over 16777216 bytes"),
+])
+def test_hostile_or_mistaken_config_folders_write_nothing(tmp_path, what, spoil, message):
+    config = harness.copy_config(str(tmp_path / "config"))
+    spoil(config, tmp_path)
+    out = tmp_path / "out" / "client"
+    out.parent.mkdir()
+    result = harness.pack(config, str(out))
+    assert result.returncode == 1, result.stdout
+    assert message in result.stderr
+    assert os.listdir(out.parent) == []
+
+
+def test_a_planted_partial_file_is_never_written_through(tmp_path):
+    victim = tmp_path / "victim"
+    victim.write_text("someone's file")
+    out = tmp_path / "client"
+    os.symlink(victim, str(out) + ".partial")
+    result = harness.pack(harness.DEMO_CONFIG, str(out))
+    assert result.returncode == 0, result.stderr
+    assert victim.read_text() == "someone's file"
+    assert sorted(os.listdir(tmp_path)) == ["client", "client.partial", "victim"]
+
+
+def test_an_unreadable_folder_is_an_error(tmp_path):
+    shared = tempfile.mkdtemp(prefix="pack-")
+    try:
+        os.chmod(shared, 0o777)
+        config = harness.copy_config(os.path.join(shared, "config"))
+        os.chmod(config, 0o755)
+        os.mkdir(os.path.join(config, "private"), 0o700)  # root's: the packer can't read it
+        out = os.path.join(shared, "client")
+        result = subprocess.run(["setpriv", "--reuid=4242", "--regid=4242", "--clear-groups",
+                                 harness.PACK, config, harness.CLIENT, "-o", out],
+                                capture_output=True, text=True)
+        assert result.returncode == 1, result.stderr
+        assert "cannot read" in result.stderr and "private" in result.stderr
+        assert sorted(os.listdir(shared)) == ["config"]
+    finally:
+        subprocess.run(["rm", "-rf", shared])
+
+
+@pytest.mark.parametrize("what,client,output", [
+    ("OUT is a folder", "client", "folder"),
+    ("CLIENT is a folder", "folder", "out"),
+])
+def test_folders_in_place_of_files_are_errors(tmp_path, what, client, output):
+    (tmp_path / "folder").mkdir()
+    paths = {"client": harness.CLIENT, "folder": str(tmp_path / "folder"),
+             "out": str(tmp_path / "out")}
+    result = subprocess.run([harness.PACK, harness.DEMO_CONFIG, paths[client], "-o", paths[output]],
+                            capture_output=True, text=True)
+    assert result.returncode == 1, result.stdout
+    assert "wrote" not in result.stdout
+    assert sorted(os.listdir(tmp_path)) == ["folder"]
+    assert os.listdir(tmp_path / "folder") == []
+
+
+def test_the_report_shows_control_characters_escaped(tmp_path):
+    text = demo_text().replace("title=", "title=\x1b[31mred", 1)
+    config = harness.copy_config(str(tmp_path / "config"), replace={"cg.txt": text})
+    with open(os.path.join(config, "bell\x07.txt"), "w") as f:
+        f.write("x")
+    out = str(tmp_path / "client")
+    assert harness.pack(config, out).returncode == 0
+    report = inspect(out).stdout
+    assert "\x1b" not in report and "\x07" not in report
+    assert "\\x1B[31mred" in report and "config/bell\\x07.txt" in report

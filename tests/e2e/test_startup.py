@@ -108,3 +108,68 @@ def test_leftovers_of_an_update_are_deleted_from_the_current_folder(display, tmp
         client.kill()
     assert sorted(os.listdir(run_dir)) == []
     assert sorted(os.listdir(other)) == ["Launcher_back_up.exe", "Launcher_update.bat"]
+
+
+# ---- archives that claim more than they hold --------------------------------------------------
+
+import io
+import zipfile
+
+
+def peak_rss_kb(pid):
+    return int(re.search(r"VmHWM:\s+(\d+)", open("/proc/%d/status" % pid).read()).group(1))
+
+
+def huge_png():
+    """The demo's main1.png with a header that claims 20000 x 20000 pixels."""
+    png = bytearray(open(os.path.join(harness.DEMO_CONFIG, "main1.png"), "rb").read())
+    png[16:24] = (20000).to_bytes(4, "big") * 2
+    return bytes(png)
+
+
+def archive(members):
+    data = io.BytesIO()
+    with zipfile.ZipFile(data, "w", zipfile.ZIP_DEFLATED) as z:
+        for name, content in members.items():
+            z.writestr(name, content)
+    return data.getvalue()
+
+
+def test_a_configuration_text_bomb_is_refused_in_little_memory(display, tmp_path):
+    """Its message box costs what the box for a missing configuration text costs."""
+    bomb = archive({"config/cg.txt": b"[global]\n" + b" " * (256 * 1024 * 1024)})
+    assert len(bomb) < 1024 * 1024
+    peaks = []
+    for name, tail in (("missing", archive({"config/other.txt": b"x"})), ("bomb", bomb)):
+        client = harness.Client(build(tmp_path, name, bare=True, tail=tail))
+        try:
+            windows = harness.wait_for_window(client.process.pid)
+            assert windows and "读取ini文件失败" in windows[0][1], name
+            peaks.append(peak_rss_kb(client.process.pid))
+            assert harness.press_button(client.process.pid, "OK")
+            assert client.wait(10) == 0
+        finally:
+            client.kill()
+    assert peaks[1] - peaks[0] < 100 * 1024, peaks
+
+
+def test_a_picture_that_claims_gigapixels_is_no_picture(display, tmp_path):
+    """The launcher opens without its backdrop, in the memory that the demo brand takes."""
+    members = {"config/" + name: open(os.path.join(harness.DEMO_CONFIG, name), "rb").read()
+               for name in os.listdir(harness.DEMO_CONFIG)}
+    members["config/main1.png"] = huge_png()
+    peaks = []
+    for name, content in (("normal", None), ("huge", archive(members))):
+        if content is None:
+            path = build(tmp_path, name)
+        else:
+            path = build(tmp_path, name, bare=True, tail=content)
+        client = harness.Client(path)
+        try:
+            assert harness.wait_for_window(client.process.pid), name
+            time.sleep(2)
+            assert client.process.poll() is None, name
+            peaks.append(peak_rss_kb(client.process.pid))
+        finally:
+            client.kill()
+    assert peaks[1] - peaks[0] < 100 * 1024, peaks

@@ -82,6 +82,12 @@ class Checker {
 
   CheckResult Run() {
     std::vector<uint8_t> text;
+    std::error_code error;
+    if (fs::file_size(folder_ / "cg.txt", error) > config::kMaxConfigTextBytes && !error) {
+      result_.errors.push_back("cg.txt is over " + std::to_string(config::kMaxConfigTextBytes) +
+                               " bytes: the client shows \"读取ini文件失败\"");
+      return result_;
+    }
     if (!ReadWholeFile(folder_ / "cg.txt", &text)) {
       result_.errors.push_back("cg.txt is missing: the client shows \"读取ini文件失败\"");
       return result_;
@@ -186,12 +192,27 @@ class Checker {
   // A picture that the client needs: missing or undecodable is reported.
   void CheckPicture(const std::string& name, bool required, const std::string& purpose) {
     std::vector<uint8_t> bytes;
+    std::error_code error;
+    if (fs::file_size(folder_ / name, error) > framework::kMaxPictureBytes && !error) {
+      result_.errors.push_back(name + " is over " + std::to_string(framework::kMaxPictureBytes) +
+                               " bytes: the client takes it for no picture (" + purpose + ")");
+      return;
+    }
     if (!ReadWholeFile(folder_ / name, &bytes)) {
       std::string text = name + " is missing (" + purpose + ")";
       (required ? result_.errors : result_.warnings).push_back(text);
       return;
     }
     framework::Bitmap bitmap;
+    const uint8_t kPng[4] = {0x89, 'P', 'N', 'G'};
+    if (bytes.size() >= 4 && std::memcmp(bytes.data(), kPng, 4) == 0 &&
+        !framework::PngWithinLimits(bytes.data(), bytes.size())) {
+      result_.errors.push_back(
+          name + " is larger than " + std::to_string(framework::kMaxPictureSide) +
+          " pixels a side or " + std::to_string(framework::kMaxPicturePixels) +
+          " pixels in all: the client takes it for no picture (" + purpose + ")");
+      return;
+    }
     if (!framework::DecodePng(bytes.data(), bytes.size(), &bitmap))
       Warn(name + " is not a PNG picture that can be decoded (" + purpose + ")");
   }

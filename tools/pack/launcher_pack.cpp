@@ -1,6 +1,7 @@
 // launcher-pack: brands a client by appending a configuration archive to it, and reports
 // what a packed client carries.
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -34,15 +35,42 @@ bool ReadFile(const fs::path& path, std::vector<uint8_t>* bytes) {
   return !in.bad();
 }
 
-// Every regular file below the folder, as "config/<relative path>", in name order.
+bool IsInside(const fs::path& path, const fs::path& folder) {
+  const fs::path relative = path.lexically_relative(folder);
+  return !relative.empty() && *relative.begin() != "..";
+}
+
+// Every regular file below the folder, as "config/<relative path>", in name order. A link that
+// leads out of the folder, a folder that can't be read and a member the client would refuse
+// are errors.
 bool CollectMembers(const fs::path& folder, std::vector<pack::ArchiveMember>* members) {
+  std::error_code error;
+  const fs::path root = fs::canonical(folder, error);
   std::vector<fs::path> files;
-  for (const auto& entry : fs::recursive_directory_iterator(folder))
-    if (entry.is_regular_file()) files.push_back(entry.path());
+  fs::path reading = folder;  // the folder whose listing an error belongs to
+  fs::recursive_directory_iterator entries(folder, error), end;
+  for (; !error && entries != end; entries.increment(error)) {
+    const fs::directory_entry& entry = *entries;
+    reading = entry.path();
+    if (entry.is_symlink(error) && !IsInside(fs::weakly_canonical(entry.path(), error), root)) {
+      std::cerr << "launcher-pack: " << entry.path() << " links outside " << folder << "\n";
+      return false;
+    }
+    if (entry.is_regular_file(error)) files.push_back(entry.path());
+  }
+  if (error) {
+    std::cerr << "launcher-pack: cannot read " << reading << ": " << error.message() << "\n";
+    return false;
+  }
   std::sort(files.begin(), files.end());
   for (const fs::path& file : files) {
     pack::ArchiveMember member;
     member.name = "config/" + fs::relative(file, folder).generic_string();
+    if (fs::file_size(file, error) > config::kMaxMemberBytes || error) {
+      std::cerr << "launcher-pack: " << file << " is over " << config::kMaxMemberBytes
+                << " bytes: the client would not read it\n";
+      return false;
+    }
     if (!ReadFile(file, &member.content)) {
       std::cerr << "launcher-pack: cannot read " << file << "\n";
       return false;
@@ -52,27 +80,27 @@ bool CollectMembers(const fs::path& folder, std::vector<pack::ArchiveMember>* me
   return true;
 }
 
-// Writes beside the target and renames, so a failure never leaves a partial client.
+// Writes a new file beside the target and renames it, so that a failure never leaves a partial
+// client and nothing already there (a planted link) is written through.
 bool WriteAtomically(const fs::path& out, const std::vector<uint8_t>& client,
                      const std::vector<uint8_t>& archive, fs::perms mode) {
-  fs::path temporary = out;
-  temporary += ".partial";
-  {
-    std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
-    file.write(reinterpret_cast<const char*>(client.data()), client.size());
-    file.write(reinterpret_cast<const char*>(archive.data()), archive.size());
-    file.close();
-    if (!file) {
-      std::error_code ignored;
-      fs::remove(temporary, ignored);
-      return false;
-    }
-  }
+  std::string name = out.string() + ".partial-XXXXXX";
+  const int fd = mkstemp(&name[0]);
+  if (fd < 0) return false;
+  FILE* file = fdopen(fd, "wb");
+  bool ok = file != nullptr &&
+            std::fwrite(client.data(), 1, client.size(), file) == client.size() &&
+            std::fwrite(archive.data(), 1, archive.size(), file) == archive.size();
+  ok = (file ? std::fclose(file) == 0 : close(fd) == 0) && ok;
   std::error_code error;
-  fs::permissions(temporary, mode, error);
-  fs::rename(temporary, out, error);
-  if (error) fs::remove(temporary, error);
-  return !error;
+  if (ok) fs::permissions(name, mode, error);
+  if (ok && !error) fs::rename(name, out, error);
+  if (!ok || error) {
+    std::error_code ignored;
+    fs::remove(name, ignored);
+    return false;
+  }
+  return true;
 }
 
 int Pack(const std::string& configDir, const std::string& clientPath, const std::string& outPath,
@@ -89,7 +117,11 @@ int Pack(const std::string& configDir, const std::string& clientPath, const std:
     return 1;
   }
   std::vector<uint8_t> client;
-  if (!ReadFile(clientPath, &client)) {
+  if (fs::is_directory(outPath)) {
+    std::cerr << "launcher-pack: " << outPath << " is a folder\n";
+    return 1;
+  }
+  if (!fs::is_regular_file(clientPath) || !ReadFile(clientPath, &client)) {
     std::cerr << "launcher-pack: cannot read client " << clientPath << "\n";
     return 1;
   }
