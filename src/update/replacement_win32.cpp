@@ -31,14 +31,13 @@ bool WriteScript(const std::string& path, const std::string& text) {
 
 // Starts the system's own cmd.exe on the script by its absolute path, which works from any
 // current folder (a UNC one too); the new build inherits the current folder and clears the
-// leftovers there. /d keeps registry AutoRun commands out, /v:off delayed expansion, and /s
-// takes the quoted path as it stands.
+// leftovers there.
 bool StartScript(const std::string& script) {
   char system[MAX_PATH] = {};
   const UINT length = GetSystemDirectoryA(system, MAX_PATH);
   if (length == 0 || length >= MAX_PATH) return false;
   const std::string interpreter = std::string(system) + "\\cmd.exe";
-  std::string command = "cmd.exe /d /v:off /s /c \"\"" + script + "\"\"";
+  std::string command = ScriptCommandLine(script);
   STARTUPINFOA startup{};
   startup.cb = sizeof startup;
   startup.dwFlags = STARTF_USESHOWWINDOW;

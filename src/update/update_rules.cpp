@@ -142,6 +142,10 @@ std::string WindowsScript(const std::string& exe, const std::string& downloaded,
   return script;
 }
 
+std::string ScriptCommandLine(const std::string& script) {
+  return "cmd.exe /d /v:off /s /c \"" + Quoted(script) + "\"";
+}
+
 std::string PosixScript(const std::string& exe, const std::string& downloaded,
                         const std::string& appData) {
   const std::string name = FileNamePart(exe);

@@ -55,6 +55,10 @@ extern const char kUpdateFailedVariable[];
 std::string WindowsScript(const std::string& exe, const std::string& downloaded,
                           const std::string& appData);
 
+// The command line that starts cmd.exe on the script at the absolute path `script`: no AutoRun
+// commands, no delayed expansion, and the quoted path taken as it stands.
+std::string ScriptCommandLine(const std::string& script);
+
 // The same steps for sh, every path quoted.
 std::string PosixScript(const std::string& exe, const std::string& downloaded,
                         const std::string& appData);

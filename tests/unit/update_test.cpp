@@ -108,6 +108,11 @@ TEST(UpdateRules, ExecutableKindNamesFormatAndMachine) {
   EXPECT_NE(update::ExecutableKind(pe), update::ExecutableKind(otherMachine));
 }
 
+TEST(UpdateRules, TheScriptStartsByItsAbsolutePathWithoutAutoRunOrDelayedExpansion) {
+  EXPECT_EQ(update::ScriptCommandLine("\\\\server\\share\\my games\\Launcher_update.bat"),
+            "cmd.exe /d /v:off /s /c \"\"\\\\server\\share\\my games\\Launcher_update.bat\"\"");
+}
+
 #ifndef _WIN32
 // The sh script run for real on stand-in builds, each of which notes that it ran.
 class PosixScriptRun : public testing::Test {
