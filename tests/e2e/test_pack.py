@@ -2,6 +2,7 @@
 
 import json
 import os
+import shutil
 import subprocess
 
 import pytest
@@ -273,3 +274,23 @@ def test_the_report_shows_control_characters_escaped(tmp_path):
     report = inspect(out).stdout
     assert "\x1b" not in report and "\x07" not in report
     assert "\\x1B[31mred" in report and "config/bell\\x07.txt" in report
+
+
+@pytest.mark.parametrize("what,message", [
+    ("a picture", "is not a Windows or Linux executable"),
+    ("a text", "is not a Windows or Linux executable"),
+    ("a packed client", "is already packed"),
+])
+def test_only_a_plain_client_is_packed(tmp_path, what, message):
+    client = tmp_path / "given"
+    if what == "a picture":
+        shutil.copy(os.path.join(harness.DEMO_CONFIG, "main1.png"), client)
+    elif what == "a text":
+        client.write_text("#!/bin/sh\necho not a client\n")
+    else:
+        assert harness.pack(harness.DEMO_CONFIG, str(client)).returncode == 0
+    out = tmp_path / "out"
+    result = harness.pack(harness.DEMO_CONFIG, str(out), client=str(client))
+    assert result.returncode == 1, result.stdout
+    assert message in result.stderr
+    assert not out.exists()

@@ -17,6 +17,7 @@
 #include "config/config_package.h"
 #include "config_check.h"
 #include "report.h"
+#include "update/update_rules.h"
 
 namespace {
 
@@ -103,6 +104,24 @@ bool WriteAtomically(const fs::path& out, const std::vector<uint8_t>& client,
   return true;
 }
 
+// The client must be an executable without a brand: a picture or a text would make no client,
+// and a second archive behind a first would never be read.
+bool IsPlainClient(const std::string& path, const std::vector<uint8_t>& client) {
+  const std::vector<uint8_t> head(
+      client.begin(), client.begin() + std::min(client.size(), update::kExecutableHeadBytes));
+  if (update::ExecutableKind(head).empty()) {
+    std::cerr << "launcher-pack: " << path << " is not a Windows or Linux executable\n";
+    return false;
+  }
+  config::ConfigPackage packed;
+  if (packed.OpenArchiveFile(path)) {
+    std::cerr << "launcher-pack: " << path
+              << " is already packed; pack the plain client that the build produced\n";
+    return false;
+  }
+  return true;
+}
+
 int Pack(const std::string& configDir, const std::string& clientPath, const std::string& outPath,
          bool force) {
   if (!fs::is_directory(configDir)) {
@@ -125,6 +144,7 @@ int Pack(const std::string& configDir, const std::string& clientPath, const std:
     std::cerr << "launcher-pack: cannot read client " << clientPath << "\n";
     return 1;
   }
+  if (!IsPlainClient(clientPath, client)) return 1;
   std::vector<pack::ArchiveMember> members;
   std::vector<uint8_t> archive;
   if (!CollectMembers(configDir, &members) ||
