@@ -276,21 +276,32 @@ def test_the_report_shows_control_characters_escaped(tmp_path):
     assert "\\x1B[31mred" in report and "config/bell\\x07.txt" in report
 
 
-@pytest.mark.parametrize("what,message", [
-    ("a picture", "is not a Windows or Linux executable"),
-    ("a text", "is not a Windows or Linux executable"),
-    ("a packed client", "is already packed"),
-])
-def test_only_a_plain_client_is_packed(tmp_path, what, message):
+@pytest.mark.parametrize("what", ["a picture", "a text"])
+def test_only_a_client_executable_is_packed(tmp_path, what):
     client = tmp_path / "given"
     if what == "a picture":
         shutil.copy(os.path.join(harness.DEMO_CONFIG, "main1.png"), client)
-    elif what == "a text":
-        client.write_text("#!/bin/sh\necho not a client\n")
     else:
-        assert harness.pack(harness.DEMO_CONFIG, str(client)).returncode == 0
+        client.write_text("#!/bin/sh\necho not a client\n")
     out = tmp_path / "out"
     result = harness.pack(harness.DEMO_CONFIG, str(out), client=str(client))
     assert result.returncode == 1, result.stdout
-    assert message in result.stderr
+    assert "is not a Windows or Linux executable" in result.stderr
     assert not out.exists()
+
+
+def test_a_packed_client_has_its_archive_replaced_not_stacked(tmp_path):
+    first, second = tmp_path / "first", tmp_path / "second"
+    assert harness.pack(harness.DEMO_CONFIG, str(first)).returncode == 0
+    text = demo_text().replace("title=演示游戏", "title=第二版", 1)
+    config = harness.copy_config(str(tmp_path / "config"), replace={"cg.txt": text})
+    result = harness.pack(config, str(second), client=str(first))
+    assert result.returncode == 0, result.stderr
+    assert "its archive is replaced" in result.stderr
+    plain = os.path.getsize(harness.CLIENT)
+    assert open(second, "rb").read()[:plain] == open(harness.CLIENT, "rb").read()
+    report = json.loads(inspect(str(second), "--json").stdout)
+    assert report["settings"]["title"] == "第二版"
+    assert len([m for m in report["members"] if m["name"] == "config/cg.txt"]) == 1
+    # Nothing of the first archive is left between the client and the second one.
+    assert os.path.getsize(second) - plain < os.path.getsize(first) - plain + 4096

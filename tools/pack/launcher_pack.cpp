@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "archive_writer.h"
+#include "config/archive_locator.h"
 #include "config/config_package.h"
 #include "config_check.h"
 #include "report.h"
@@ -104,20 +105,20 @@ bool WriteAtomically(const fs::path& out, const std::vector<uint8_t>& client,
   return true;
 }
 
-// The client must be an executable without a brand: a picture or a text would make no client,
-// and a second archive behind a first would never be read.
-bool IsPlainClient(const std::string& path, const std::vector<uint8_t>& client) {
+// The client must be an executable: a picture or a text would make no client. A client that
+// is packed already has its archive replaced, since a second one behind it would never be read.
+bool TakePlainClient(const std::string& path, std::vector<uint8_t>* client) {
   const std::vector<uint8_t> head(
-      client.begin(), client.begin() + std::min(client.size(), update::kExecutableHeadBytes));
+      client->begin(), client->begin() + std::min(client->size(), update::kExecutableHeadBytes));
   if (update::ExecutableKind(head).empty()) {
     std::cerr << "launcher-pack: " << path << " is not a Windows or Linux executable\n";
     return false;
   }
   config::ConfigPackage packed;
   if (packed.OpenArchiveFile(path)) {
-    std::cerr << "launcher-pack: " << path
-              << " is already packed; pack the plain client that the build produced\n";
-    return false;
+    const uint8_t* start = config::FindArchiveStart(client->data(), client->size());
+    client->resize(static_cast<size_t>(start - client->data()));
+    std::cerr << "note: " << path << " is packed already; its archive is replaced\n";
   }
   return true;
 }
@@ -144,7 +145,7 @@ int Pack(const std::string& configDir, const std::string& clientPath, const std:
     std::cerr << "launcher-pack: cannot read client " << clientPath << "\n";
     return 1;
   }
-  if (!IsPlainClient(clientPath, client)) return 1;
+  if (!TakePlainClient(clientPath, &client)) return 1;
   std::vector<pack::ArchiveMember> members;
   std::vector<uint8_t> archive;
   if (!CollectMembers(configDir, &members) ||
