@@ -2,6 +2,7 @@
 
 import json
 import os
+import re
 import shutil
 import subprocess
 
@@ -77,6 +78,15 @@ ERRORS = [
          "bridgeOrigins=", "bridgeOrigins=" + ",".join(["https://pay%03d.example.com" % i
                                                         for i in range(12)]))}),
      "[global] bridgeOrigins is 323 bytes; it holds 255"),
+    ("main1.png a GIF", dict(replace={"main1.png": "GIF89a not a png"}),
+     "main1.png is not a PNG picture"),
+    ("no style.png", dict(remove=["style.png"]), "style.png is missing"),
+    ("style.png no picture", dict(replace={"style.png": "not a picture"}),
+     "style.png is not a PNG picture"),
+    ("no gameheader", dict(replace={"cg.txt": re.sub(r"(?m)^gameheader=.*\n", "", demo_text())}),
+     "gameheader is empty"),
+    ("no login page", dict(replace={"cg.txt": demo_text().replace("type=4", "type=5")}),
+     "no link of type 4"),
     ("a long login URL",
      dict(replace={"cg.txt": demo_text().replace(
          "url=http://127.0.0.1:8765/launcher/login.html",
@@ -103,9 +113,11 @@ def test_other_problems_are_warnings(tmp_path):
             .replace("edgeImage3=3", "edgeImage3=40")
             .replace("gameButtonCount=8", "gameButtonCount=9")
             .replace("closeMsg=确定要退出游戏吗?", "closeMsg=" + "m" * 200)
+            .replace("port=8765", "port=8o80")
+            .replace("version=1.0", "version=v1.0")
             + "\n[gamebutton2]\nimagee=1\n[skin]\nx=1\n")
-    config = harness.copy_config(str(tmp_path / "config"), remove=["logo.png", "2_d.png"],
-                                 replace={"cg.txt": text, "style.png": "not a picture"})
+    config = harness.copy_config(str(tmp_path / "config"), remove=["2_d.png"],
+                                 replace={"cg.txt": text, "logo.png": "not a picture"})
     result = harness.pack(config, str(tmp_path / "client"))
     assert result.returncode == 0, result.stderr
     expected = [
@@ -115,10 +127,11 @@ def test_other_problems_are_warnings(tmp_path):
         "edgeImage3 is 40, outside 1..picCount (15)",
         "section [gamebutton9] is missing",
         "[gamebutton9] image is 0, outside 1..picCount",
-        "logo.png is missing",
         "2_d.png is missing",
-        "style.png is not a PNG picture",
+        "logo.png is not a PNG picture",
         "[global] closeMsg is 200 bytes; it holds 127: the client cuts it there",
+        '[global] port is "8o80", not a whole number: the client reads 8',
+        'version "v1.0" is not MAJOR.MINOR: updates compare it as 0.0',
     ]
     for warning in expected:
         assert warning in result.stderr
@@ -305,3 +318,28 @@ def test_a_packed_client_has_its_archive_replaced_not_stacked(tmp_path):
     assert len([m for m in report["members"] if m["name"] == "config/cg.txt"]) == 1
     # Nothing of the first archive is left between the client and the second one.
     assert os.path.getsize(second) - plain < os.path.getsize(first) - plain + 4096
+
+
+@pytest.mark.parametrize("encoding,message", [
+    ("gbk", "cg.txt is not UTF-8 (likely GBK)"),
+    ("utf-16", "cg.txt is UTF-16"),
+])
+def test_a_configuration_text_in_another_encoding_is_an_error(tmp_path, encoding, message):
+    config = harness.copy_config(str(tmp_path / "config"))
+    with open(os.path.join(config, "cg.txt"), "wb") as f:
+        f.write(demo_text().encode(encoding))
+    out = tmp_path / "client"
+    result = harness.pack(config, str(out))
+    assert result.returncode == 1 and message in result.stderr, result.stderr
+    assert not out.exists()
+
+
+def test_a_cut_off_picture_is_an_error(tmp_path):
+    config = harness.copy_config(str(tmp_path / "config"))
+    picture = os.path.join(config, "main1.png")
+    whole = open(picture, "rb").read()
+    with open(picture, "wb") as f:
+        f.write(whole[:len(whole) * 2 // 3])
+    result = harness.pack(config, str(tmp_path / "client"))
+    assert result.returncode == 1
+    assert "main1.png is cut off" in result.stderr, result.stderr

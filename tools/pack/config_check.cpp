@@ -8,10 +8,12 @@
 #include <iterator>
 #include <set>
 
+#include "base/text.h"
 #include "config/config_package.h"
 #include "config/settings_schema.h"
 #include "framework/bitmap.h"
 #include "update/signature.h"
+#include "update/update_rules.h"
 
 namespace pack {
 namespace {
@@ -92,10 +94,12 @@ class Checker {
       result_.errors.push_back("cg.txt is missing: the client shows \"读取ini文件失败\"");
       return result_;
     }
+    if (!CheckEncoding(text)) return result_;
     package_.LoadConfigData(text.data(), text.size());
     if (!package_.ParseSettings())
       result_.errors.push_back("linkCount is missing or below 1: the client ends without a window");
     CheckSections();
+    CheckLauncherScreen();
     CheckUpdateKey();
     CheckPictureNumbers();
     CheckPictures();
@@ -132,8 +136,9 @@ class Checker {
         if (!known) Warn("[" + name + "] " + key.pItem + ": unknown key, ignored");
         const config::FieldSpec* field =
             FindField(kind ? kind->fields : config::GlobalFields(), lowerKey);
-        if (field && field->kind == config::FieldKind::kText)
-          CheckLength(name, *field, package_.ini.GetValue(entry.pItem, key.pItem, ""));
+        const std::string value = package_.ini.GetValue(entry.pItem, key.pItem, "");
+        if (field && field->kind == config::FieldKind::kText) CheckLength(name, *field, value);
+        if (field && field->kind == config::FieldKind::kInt) CheckNumber(name, key.pItem, value);
       }
     }
     const char* formats[] = {"link%d", "menu%d", "gamePic%d", "gamebutton%d"};
@@ -149,6 +154,19 @@ class Checker {
           Warn(std::string("section [") + section + "] is missing: its entry takes the defaults");
       }
     }
+  }
+
+  // The client reads a number the atoi way: "8o80" is 8, "x" is 0.
+  void CheckNumber(const std::string& section, const std::string& key, const std::string& value) {
+    size_t at = value.find_first_not_of(" \t");
+    if (at != std::string::npos && (value[at] == '-' || value[at] == '+')) ++at;
+    const size_t end = value.find_last_not_of(" \t");
+    const bool whole =
+        at != std::string::npos && at <= end && value.find_first_not_of("0123456789", at) > end;
+    if (!whole)
+      Warn("[" + section + "] " + key + " is \"" + value +
+           "\", not a whole number: the client reads " +
+           std::to_string(base::ParseInt(value.c_str())));
   }
 
   // The client cuts a plain text to its field; a URL or a list cut short could name another
@@ -167,10 +185,67 @@ class Checker {
       result_.errors.push_back(what + ": the client would drop the entries that don't fit");
   }
 
+  // The client reads cg.txt as UTF-8; text in another encoding comes out garbled, or not at
+  // all.
+  bool CheckEncoding(const std::vector<uint8_t>& text) {
+    const bool utf16 = (text.size() >= 2 && ((text[0] == 0xFF && text[1] == 0xFE) ||
+                                             (text[0] == 0xFE && text[1] == 0xFF))) ||
+                       std::find(text.begin(), text.end(), 0) != text.end();
+    if (utf16) {
+      result_.errors.push_back(
+          "cg.txt is UTF-16 (a \"Unicode\" save in Notepad): save it as UTF-8");
+      return false;
+    }
+    if (!IsUtf8(text)) {
+      result_.errors.push_back(
+          "cg.txt is not UTF-8 (likely GBK): save it as UTF-8, or its texts show garbled");
+      return false;
+    }
+    return true;
+  }
+
+  static bool IsUtf8(const std::vector<uint8_t>& text) {
+    for (size_t i = 0; i < text.size();) {
+      const uint8_t c = text[i];
+      const size_t more = c < 0x80             ? 0
+                          : (c & 0xE0) == 0xC0 ? 1
+                          : (c & 0xF0) == 0xE0 ? 2
+                          : (c & 0xF8) == 0xF0 ? 3
+                                               : 9;
+      if (more == 9 || text.size() - i <= more) return false;
+      for (size_t k = 1; k <= more; ++k)
+        if ((text[i + k] & 0xC0) != 0x80) return false;
+      i += more + 1;
+    }
+    return true;
+  }
+
+  // Without a hand-off marker or a login page the launcher screen can't lead to the game.
+  void CheckLauncherScreen() {
+    if (std::strlen(package_.settings.firstUrl) > 2) return;  // the game opens at once
+    if (package_.gameHeader[0] == '\0')
+      result_.errors.push_back(
+          "gameheader is empty: the first navigation of the login page closes the launcher");
+    const bool loginPage =
+        std::any_of(package_.links.begin(), package_.links.end(),
+                    [](const config::LinkEntry& link) { return link.type == 4; });
+    if (!loginPage) result_.errors.push_back("no link of type 4: the launcher has no login page");
+  }
+
   void CheckUpdateKey() {
     const std::string key = package_.settings.updatePublicKey;
     if (!key.empty() && !update::IsValidPublicKey(key))
       Warn("updatePublicKey is not a minisign public key: the client will take no update");
+    const std::string version = package_.settings.version;
+    if (version.find_first_not_of("0123456789.") != std::string::npos)
+      Warn("version \"" + version + "\" is not MAJOR.MINOR: updates compare it as " +
+           ReadVersion(version));
+  }
+
+  static std::string ReadVersion(const std::string& text) {
+    int major = 0, minor = 0;
+    update::ParseVersion(text, &major, &minor);
+    return std::to_string(major) + "." + std::to_string(minor);
   }
 
   void CheckPictureNumbers() {
@@ -213,13 +288,24 @@ class Checker {
           " pixels in all: the client takes it for no picture (" + purpose + ")");
       return;
     }
+    std::string problem;
     if (!framework::DecodePng(bytes.data(), bytes.size(), &bitmap))
-      Warn(name + " is not a PNG picture that can be decoded (" + purpose + ")");
+      problem = " is not a PNG picture that can be decoded (";
+    else if (!EndsWithImageEnd(bytes))
+      problem = " is cut off: the client shows what arrived of it (";
+    if (problem.empty()) return;
+    (required ? result_.errors : result_.warnings).push_back(name + problem + purpose + ")");
+  }
+
+  // A whole PNG ends with its IEND chunk; the decoders show a cut-off one as far as it goes.
+  static bool EndsWithImageEnd(const std::vector<uint8_t>& png) {
+    static const uint8_t kEnd[12] = {0, 0, 0, 0, 'I', 'E', 'N', 'D', 0xAE, 0x42, 0x60, 0x82};
+    return png.size() >= 12 && std::memcmp(png.data() + png.size() - 12, kEnd, 12) == 0;
   }
 
   void CheckPictures() {
     CheckPicture("main1.png", true, "the launcher window: the client shows \"读取图片失败\"");
-    CheckPicture("style.png", false, "the game window's skin sheet");
+    CheckPicture("style.png", true, "the game window's skin sheet: it shows no frame or buttons");
     CheckPicture("logo.png", false, "the game window's logo");
     for (size_t i = 0; i < package_.links.size(); ++i) {
       int type = package_.links[i].type;
