@@ -343,3 +343,34 @@ def test_a_cut_off_picture_is_an_error(tmp_path):
     result = harness.pack(config, str(tmp_path / "client"))
     assert result.returncode == 1
     assert "main1.png is cut off" in result.stderr, result.stderr
+
+
+def test_editor_and_file_manager_clutter_is_left_out(tmp_path):
+    config = harness.copy_config(str(tmp_path / "config"))
+    for name in (".DS_Store", "Thumbs.db", "cg.txt~"):
+        with open(os.path.join(config, name), "w") as f:
+            f.write("clutter")
+    os.mkdir(os.path.join(config, ".git"))
+    with open(os.path.join(config, ".git", "HEAD"), "w") as f:
+        f.write("ref")
+    out = str(tmp_path / "client")
+    result = harness.pack(config, out)
+    assert result.returncode == 0, result.stderr
+    assert result.stderr.count("note: skipped") == 4, result.stderr
+    names = [m["name"] for m in json.loads(inspect(out, "--json").stdout)["members"]]
+    assert sorted(names) == sorted("config/" + n for n in os.listdir(harness.DEMO_CONFIG))
+
+
+def test_an_output_that_cannot_be_written_names_the_reason(tmp_path):
+    result = harness.pack(harness.DEMO_CONFIG, str(tmp_path / "missing" / "client"))
+    assert result.returncode == 1
+    assert "No such file or directory" in result.stderr
+
+
+def test_version_and_help():
+    version = subprocess.run([harness.PACK, "--version"], capture_output=True, text=True)
+    assert version.returncode == 0 and version.stdout.startswith("launcher-pack ")
+    helped = subprocess.run([harness.PACK, "--help"], capture_output=True, text=True)
+    assert helped.returncode == 0
+    for option in ("-o OUT", "--force", "--inspect", "--json", "--version", "docs/operators.md"):
+        assert option in helped.stdout

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -26,9 +27,35 @@ namespace fs = std::filesystem;
 
 constexpr int kUsageError = 2;
 
+constexpr char kVersion[] = "launcher-pack 1.1\n";
+
 const char kUsage[] =
     "usage: launcher-pack CONFIG_DIR CLIENT -o OUT [--force]\n"
     "       launcher-pack --inspect PACKED [--json]\n";
+
+const char kHelp[] =
+    "\n"
+    "Brands a client: copies the plain client executable CLIENT to OUT and appends an archive\n"
+    "of every file in CONFIG_DIR (cg.txt and the skin pictures) as config/<path>. The folder is\n"
+    "checked first, the way the client will read it: errors stop the packing, warnings don't.\n"
+    "\n"
+    "  -o OUT          where the branded client is written (a new file, renamed into place)\n"
+    "  --force         write even when the check finds errors (for testing failure handling)\n"
+    "  --inspect FILE  list the archive of a packed client and its settings as the client\n"
+    "                  parses them\n"
+    "  --json          with --inspect: the same as one JSON object\n"
+    "  --version       print the version\n"
+    "  -h, --help      this text\n"
+    "\n"
+    "Exit status: 0 done, 1 a problem with the input or the output, 2 a usage error.\n"
+    "Every setting, check and limit is described in docs/operators.md.\n";
+
+// Files an editor or a file manager leaves beside the real ones; never part of a brand.
+bool IsClutter(const fs::path& path) {
+  const std::string name = path.filename().string();
+  return (!name.empty() && (name[0] == '.' || name.back() == '~')) || name == "Thumbs.db" ||
+         name == "desktop.ini";
+}
 
 bool ReadFile(const fs::path& path, std::vector<uint8_t>* bytes) {
   std::ifstream in(path, std::ios::binary);
@@ -57,6 +84,11 @@ bool CollectMembers(const fs::path& folder, std::vector<pack::ArchiveMember>* me
     if (entry.is_symlink(error) && !IsInside(fs::weakly_canonical(entry.path(), error), root)) {
       std::cerr << "launcher-pack: " << entry.path() << " links outside " << folder << "\n";
       return false;
+    }
+    if (IsClutter(entry.path())) {
+      std::cerr << "note: skipped " << entry.path() << "\n";
+      if (entry.is_directory(error)) entries.disable_recursion_pending();
+      continue;
     }
     if (entry.is_regular_file(error)) files.push_back(entry.path());
   }
@@ -88,7 +120,11 @@ bool WriteAtomically(const fs::path& out, const std::vector<uint8_t>& client,
                      const std::vector<uint8_t>& archive, fs::perms mode) {
   std::string name = out.string() + ".partial-XXXXXX";
   const int fd = mkstemp(&name[0]);
-  if (fd < 0) return false;
+  if (fd < 0) {
+    std::cerr << "launcher-pack: cannot create a file beside " << out << ": "
+              << std::strerror(errno) << "\n";
+    return false;
+  }
   FILE* file = fdopen(fd, "wb");
   bool ok = file != nullptr &&
             std::fwrite(client.data(), 1, client.size(), file) == client.size() &&
@@ -98,6 +134,8 @@ bool WriteAtomically(const fs::path& out, const std::vector<uint8_t>& client,
   if (ok) fs::permissions(name, mode, error);
   if (ok && !error) fs::rename(name, out, error);
   if (!ok || error) {
+    std::cerr << "launcher-pack: cannot write " << out << ": "
+              << (error ? error.message() : std::string(std::strerror(errno))) << "\n";
     std::error_code ignored;
     fs::remove(name, ignored);
     return false;
@@ -154,10 +192,7 @@ int Pack(const std::string& configDir, const std::string& clientPath, const std:
     return 1;
   }
   fs::perms mode = fs::status(clientPath).permissions() | fs::perms::owner_write;
-  if (!WriteAtomically(outPath, client, archive, mode)) {
-    std::cerr << "launcher-pack: cannot write " << outPath << "\n";
-    return 1;
-  }
+  if (!WriteAtomically(outPath, client, archive, mode)) return 1;  // it said why
   std::cout << "wrote " << outPath << ": " << members.size() << " members, " << archive.size()
             << " bytes appended to " << client.size() << "\n";
   return 0;
@@ -197,7 +232,10 @@ int main(int argc, char** argv) {
     } else if (arg == "--force") {
       force = true;
     } else if (arg == "-h" || arg == "--help") {
-      std::cout << kUsage;
+      std::cout << kUsage << kHelp;
+      return 0;
+    } else if (arg == "--version") {
+      std::cout << kVersion;
       return 0;
     } else if (!arg.empty() && arg[0] == '-') {
       std::cerr << "launcher-pack: unknown option " << arg << "\n" << kUsage;
