@@ -190,3 +190,26 @@ def test_a_hand_off_of_10000_bytes_opens_the_game_cut(display, tmp_path, server)
         assert window_geometry() == (0, 0, 1280, 800)
     finally:
         client.kill()
+
+
+def test_a_wayland_session_runs_the_client_on_x11(display, tmp_path, server):
+    """A compositor that accepts and never answers: a client that tried Wayland would hang."""
+    import socket
+    runtime = tmp_path / "runtime"
+    runtime.mkdir(mode=0o700)
+    compositor = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+    compositor.bind(str(runtime / "wayland-test"))
+    compositor.listen(4)
+    env = {k: v for k, v in os.environ.items() if k != "GDK_BACKEND"}
+    env.update(WAYLAND_DISPLAY="wayland-test", XDG_RUNTIME_DIR=str(runtime),
+               XDG_SESSION_TYPE="wayland")
+    landed = server.url("landed.html")
+    client = harness.Client(brand(tmp_path, server, go(server, "client://loadgame|" + landed)),
+                            env=env)
+    try:
+        assert server.report("login-loaded", timeout=30)
+        assert server.report("landed", timeout=20) == landed
+        assert window_geometry() == (0, 0, 1280, 800)
+    finally:
+        client.kill()
+        compositor.close()

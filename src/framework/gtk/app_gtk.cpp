@@ -17,6 +17,10 @@ uintptr_t ImagingStartup() {
 void ImagingShutdown(uintptr_t) {}
 
 int RunApplication(int argc, char** argv) {
+  // The window shapes, the hot key grab and window moves exist on X11 only: in a Wayland
+  // session the client runs through XWayland, and so do the web engine's own processes.
+  gdk_set_allowed_backends("x11");
+  g_unsetenv("WAYLAND_DISPLAY");
   gtk_init(&argc, &argv);
   CWinApp* app = CWinApp::Current();
   if (app == nullptr) return 1;
