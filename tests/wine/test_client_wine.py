@@ -35,6 +35,17 @@ def pack_windows(tmp_path, name, client, **change):
     return out
 
 
+def test_the_executable_says_what_it_is(tmp_path):
+    """Explorer's properties of the file: product name and version, in both builds."""
+    for build in ("win32", "win64"):
+        exe = os.path.join(harness.ROOT, "build", build, "launcher.exe")
+        rc = subprocess.run(["x86_64-w64-mingw32-windres", "-i", exe, "-O", "rc"],
+                            capture_output=True, text=True).stdout
+        assert re.search(r"FILEVERSION \d+, \d+, \d+, \d+", rc), build
+        assert 'VALUE "ProductName", "Branded game client"' in rc, build
+        assert re.search(r'VALUE "ProductVersion", "\d+\.\d+"', rc), build
+
+
 def test_demo_brand_reads_back_through_the_windows_code(tmp_path):
     packed = pack_windows(tmp_path, "launcher.exe", os.path.join(WINDOWS_BUILD, "launcher.exe"))
     env = dict(os.environ, PACKED_CLIENT="Z:" + packed.replace("/", "\\"))
