@@ -1,6 +1,7 @@
 #include "app/launcher_app.h"
 
 #include "app/shortcut.h"
+#include "base/log.h"
 #include "base/text.h"
 #include "framework/file_system.h"
 #include "framework/message_box.h"
@@ -13,6 +14,7 @@
 namespace {
 
 void ShowStartupFailure(const std::string& text) {
+  base::Log("start-up failed: " + text);
   framework::ShowMessageBox(nullptr, base::Utf8ToUtf16(text),
                             base::Utf8ToUtf16(config::kStartupCaption), MB_OK);
 }
@@ -34,9 +36,14 @@ bool LauncherApp::InitInstance() {
   framework::EnableControlContainer();
   gdiplusToken = framework::ImagingStartup();
   const std::string currentDirectory = framework::CurrentDirectory();
+  const std::string dataFolder = framework::AppDataFolder();
+  if (!dataFolder.empty()) base::SetLogFile(dataFolder + framework::kPathSeparator + "client.log");
+  base::Log("start: " + framework::ModulePath());
   RemoveUpdateLeftovers(currentDirectory);
-  update::RemoveUpdateDownloads(framework::AppDataFolder());
+  update::RemoveUpdateDownloads(dataFolder);
   if (!LoadConfiguration()) return false;
+  base::Log(std::string("start: brand \"") + config.settings.title + "\", version " +
+            config.settings.version);
   app::EnsureDesktopShortcut(config.settings, framework::ModulePath(), framework::DesktopFolder(),
                              currentDirectory);
 

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "base/log.h"
 #include "base/text.h"
 #include "game/bridge_rules.h"
 #include "game/game_dialog.h"
@@ -133,6 +134,10 @@ void CLauncherStandardDlg::BeforeNavigate2(toolkit::CWebBrowser*, const std::u16
       !launcher::GameUrlFromNavigation(base::Utf16ToAnsi(url), m_config.gameHeader, &gameUrl))
     return;
   m_handedOver = true;
+  // Only where the game is: the rest of its address may carry the player's session.
+  const std::string origin = toolkit::SecurityOrigin(gameUrl);
+  base::Log("hand-off: the login page starts the game at " +
+            (origin.empty() ? std::string("an address without origin") : origin));
   if (m_onGameUrl) m_onGameUrl(gameUrl);
   OnOK();
 }

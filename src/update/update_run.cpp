@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "base/log.h"
 #include "config/config_package.h"
 #include "framework/file_system.h"
 #include "framework/network.h"
@@ -47,10 +48,12 @@ bool VersionLine(const UpdateJob& job, std::string* line, int* failure) {
   std::string head;
   if (!framework::HttpReadHead(ComposeServerUrl(job.server, job.port, job.versionUrl),
                                kStallSeconds, kMaxVersionLine + 1, &head)) {
+    base::Log("update: the version file could not be fetched");
     *failure = kVersionDownloadFailed;
     return false;
   }
   if (head.size() > kMaxVersionLine && head.find_first_of("\r\n") >= kMaxVersionLine) {
+    base::Log("update: the version file's first line doesn't end within 64 KiB");
     *failure = kVersionFileUnreadable;
     return false;
   }
@@ -69,8 +72,18 @@ Signature FetchSignature(const UpdateJob& job, const std::string& folder, const 
       ReadSmallFile(path, &text);
   framework::RemoveFile(path);
   Signature signature = ReadSignature(fetched ? text : std::string(), job.publicKey);
-  if (signature.check.valid && !IsNewer(SignedVersion(signature.check.trustedComment), job.version))
+  if (!fetched) {
+    base::Log("update: the signature could not be fetched");
+  } else if (!signature.check.valid) {
+    base::Log("update: signature refused: " + signature.check.reason);
+  } else if (!IsNewer(SignedVersion(signature.check.trustedComment), job.version)) {
+    const std::string signedVersion = SignedVersion(signature.check.trustedComment);
+    base::Log(signedVersion.empty()
+                  ? "update: signature refused: the trusted comment names no version"
+                  : "update: signature refused: it is for version " + signedVersion +
+                        ", not higher than " + job.version);
     signature.check.valid = false;
+  }
   return signature;
 }
 
@@ -78,9 +91,15 @@ Signature FetchSignature(const UpdateJob& job, const std::string& folder, const 
 // that can't run here, or a client without its archive, would leave the player without one.
 bool RunsHere(const std::string& path) {
   const std::string kind = ExecutableKind(FileHead(path));
-  if (kind.empty() || kind != ExecutableKind(FileHead(framework::ModulePath()))) return false;
+  if (kind.empty() || kind != ExecutableKind(FileHead(framework::ModulePath()))) {
+    base::Log("update: refused: the build is no executable for this platform");
+    return false;
+  }
   config::ConfigPackage package;
-  return package.OpenArchiveFile(path) && package.LoadConfigText() && package.ParseSettings();
+  if (package.OpenArchiveFile(path) && package.LoadConfigText() && package.ParseSettings())
+    return true;
+  base::Log("update: refused: the build carries no brand");
+  return false;
 }
 
 }  // namespace
@@ -110,15 +129,25 @@ int CheckForUpdate(const UpdateJob& job, uint32_t tickCount, std::string* build)
   // Downloads and the script go to a folder of the player's alone; names that aren't plain
   // file names could reach elsewhere or into the command script.
   const std::string folder = UpdateFolder(job.appDataDir);
-  if (!framework::EnsurePrivateFolder(folder) || !IsPlainFileName(FileNamePart(job.versionUrl)))
+  if (!framework::EnsurePrivateFolder(folder)) {
+    base::Log("update: not run: the update folder is missing, a link or open to other users");
     return kVersionDownloadFailed;
+  }
+  if (!IsPlainFileName(FileNamePart(job.versionUrl))) return kVersionDownloadFailed;
   std::string line;
   int failure = 0;
   if (!VersionLine(job, &line, &failure)) return failure;
-  if (!IsNewer(line, job.version)) return kUpToDate;
+  if (!IsNewer(line, job.version)) {
+    base::Log("update: up to date (" + job.version + ")");
+    return kUpToDate;
+  }
   // Without a key nothing could be trusted: nothing is downloaded.
-  if (!IsValidPublicKey(job.publicKey) || !IsPlainFileName(FileNamePart(job.exeUrl)))
+  if (!IsValidPublicKey(job.publicKey)) {
+    base::Log("update: version " + line.substr(0, 32) +
+              " is offered, but no valid updatePublicKey is set");
     return kExeDownloadFailed;
+  }
+  if (!IsPlainFileName(FileNamePart(job.exeUrl))) return kExeDownloadFailed;
 
   const std::string tick = TickText(tickCount);
   const Signature signature = FetchSignature(job, folder, tick);
@@ -126,12 +155,18 @@ int CheckForUpdate(const UpdateJob& job, uint32_t tickCount, std::string* build)
   const std::string downloaded =
       folder + framework::kPathSeparator + tick + FileNamePart(job.exeUrl);
   if (!framework::HttpDownload(ComposeServerUrl(job.server, job.port, job.exeUrl), downloaded,
-                               kStallSeconds, kMaxExecutable))
+                               kStallSeconds, kMaxExecutable)) {
+    base::Log("update: the build could not be downloaded");
     return kExeDownloadFailed;
-  if (!VerifyFile(signature, downloaded).valid || !RunsHere(downloaded)) {
+  }
+  const SignatureCheck verified = VerifyFile(signature, downloaded);
+  if (!verified.valid) base::Log("update: refused: " + verified.reason);
+  if (!verified.valid || !RunsHere(downloaded)) {
     framework::RemoveFile(downloaded);
     return kExeDownloadFailed;
   }
+  base::Log("update: version " + SignedVersion(signature.check.trustedComment) +
+            " downloaded and verified");
   *build = downloaded;
   return kReplacementReady;
 }

@@ -5,6 +5,7 @@
 #include <mutex>
 #include <thread>
 
+#include "base/log.h"
 #include "framework/file_system.h"
 #include "framework/window.h"
 #include "update/replacement.h"
@@ -30,21 +31,28 @@ int ReplaceOrWait(const UpdateJob& job, const std::string& build) {
   {
     std::lock_guard<std::mutex> hold(waiting.lock);
     if (waiting.hold) {
+      base::Log("update: waits until the player closes the game");
       waiting.folder = UpdateFolder(job.appDataDir);
       waiting.build = build;
       return kUpToDate;
     }
     if (!StartReplacementScript(UpdateFolder(job.appDataDir), build)) {
+      base::Log("update: the replacement script could not be written or started");
       framework::RemoveFile(build);
       return kScriptNotCreated;
     }
+    base::Log("update: the client ends for the replacement");
   }
   EndProcessForReplacement();
 }
 
 int RunJob(const UpdateJob& job) {
   // The old build that a failed replacement started again doesn't try the same update.
-  if (std::getenv(kUpdateFailedVariable) != nullptr) return kUpToDate;
+  if (std::getenv(kUpdateFailedVariable) != nullptr) {
+    base::Log(
+        "update: not tried: the last replacement failed (can the install folder be written?)");
+    return kUpToDate;
+  }
   std::string build;
   const int result = CheckForUpdate(job, framework::GetTickCount(), &build);
   return result == kReplacementReady ? ReplaceOrWait(job, build) : result;
@@ -57,8 +65,9 @@ void StartUpdateWorker(UpdateJob* job) {
     int result = kExeDownloadFailed;
     try {
       result = RunJob(*job);
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
       // Out of memory or the like: the update is given up, the client runs on.
+      base::Log(std::string("update: given up: ") + e.what());
     }
     framework::PostMessageTo(job->notifyWindow, result, reinterpret_cast<WPARAM>(job), 0);
   }).detach();
@@ -73,6 +82,7 @@ void RunWaitingReplacement() {
   Waiting& waiting = TheWaiting();
   std::lock_guard<std::mutex> hold(waiting.lock);
   if (waiting.build.empty()) return;
+  base::Log("update: the client ends for the replacement that waited");
   if (!StartReplacementScript(waiting.folder, waiting.build)) framework::RemoveFile(waiting.build);
   waiting.build.clear();
 }

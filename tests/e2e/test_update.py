@@ -125,6 +125,20 @@ def test_a_newer_signed_build_replaces_the_client(display, tmp_path, site, versi
         subprocess.run(["pkill", "-f", client])
 
 
+# What client.log says for each, as an operator reads it.
+REASONS = {
+    "not newer": "update: up to date (1.0)",
+    "no version file": "the version file could not be fetched",
+    "a first line over 64 KiB": "first line doesn't end within 64 KiB",
+    "no executable": "the signature could not be fetched",
+    "signed with another key": "signature refused: signed with another key",
+    "a signed older build": "it is for version 0.9, not higher than 1.0",
+    "a signed Windows executable": "no executable for this platform",
+    "a signed truncated build": "carries no brand",
+    "a signed client without its brand": "carries no brand",
+}
+
+
 @pytest.mark.parametrize("what,version_text,signer,signed_version,publish,build", [
     ("not newer", "1.0\n", None, "2.0", True, None),
     ("no version file", None, None, "2.0", True, None),
@@ -142,7 +156,10 @@ def test_no_update_runs_without_a_trusted_newer_build(display, tmp_path, site, w
                                         publish, build)
     process = subprocess.Popen([client], cwd=os.path.dirname(client), env=env)
     try:
-        time.sleep(6)
+        log = data / "launcher" / "client.log"
+        assert harness.eventually(lambda: log.exists() and REASONS[what] in log.read_text(), 20), \
+            log.read_text() if log.exists() else "no client.log"
+        time.sleep(2)
         assert process.poll() is None, "the client ended"
         assert open(client, "rb").read() == old
         assert sorted(os.listdir(os.path.dirname(client))) == ["launcher"]

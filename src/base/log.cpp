@@ -1,0 +1,76 @@
+#include "base/log.h"
+
+#include <cstdio>
+#include <ctime>
+#include <mutex>
+
+namespace base {
+namespace {
+
+struct LogFile {
+  std::mutex lock;
+  std::string path;
+};
+
+LogFile& TheLog() {
+  static LogFile log;
+  return log;
+}
+
+std::string Line(const std::string& text) {
+  char stamp[32] = {};
+  const std::time_t now = std::time(nullptr);
+  std::tm utc{};
+#ifdef _WIN32
+  gmtime_s(&utc, &now);
+#else
+  gmtime_r(&now, &utc);
+#endif
+  std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H:%M:%S", &utc);
+  std::string line = std::string(stamp) + " ";
+  for (unsigned char c : text) {
+    if (c < 0x20 || c == 0x7F) {
+      char escaped[8];
+      std::snprintf(escaped, sizeof escaped, "\\x%02X", c);
+      line += escaped;
+    } else {
+      line += static_cast<char>(c);
+    }
+  }
+  return line + "\n";
+}
+
+long FileSize(const std::string& path) {
+  FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) return 0;
+  std::fseek(file, 0, SEEK_END);
+  const long size = std::ftell(file);
+  std::fclose(file);
+  return size < 0 ? 0 : size;
+}
+
+}  // namespace
+
+void SetLogFile(const std::string& path) {
+  std::lock_guard<std::mutex> hold(TheLog().lock);
+  TheLog().path = path;
+}
+
+void Log(const std::string& text) {
+  LogFile& log = TheLog();
+  std::lock_guard<std::mutex> hold(log.lock);
+  if (log.path.empty()) return;
+  std::string line = Line(text);
+  if (line.size() > kMaxLogBytes / 4) line = line.substr(0, kMaxLogBytes / 4 - 1) + "\n";
+  if (FileSize(log.path) + static_cast<long>(line.size()) > static_cast<long>(kMaxLogBytes)) {
+    const std::string older = log.path + ".1";
+    std::remove(older.c_str());
+    std::rename(log.path.c_str(), older.c_str());
+  }
+  if (FILE* file = std::fopen(log.path.c_str(), "ab")) {
+    std::fputs(line.c_str(), file);
+    std::fclose(file);
+  }
+}
+
+}  // namespace base

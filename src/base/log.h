@@ -1,0 +1,21 @@
+// The client's log: one line per event that an operator may need to see afterwards (start-up,
+// update, hand-off), in a file of bounded size. Nothing is written until a file is set.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+namespace base {
+
+// When the file would grow past this, it becomes "<path>.1" (replacing an older one) and a new
+// file starts: the last two runs' worth stay readable and the pair never takes more than
+// twice this.
+constexpr size_t kMaxLogBytes = 256 * 1024;
+
+void SetLogFile(const std::string& path);
+
+// Appends "<UTC time> <text>" as one line; control characters in `text` are written escaped.
+// Safe from any thread.
+void Log(const std::string& text);
+
+}  // namespace base
