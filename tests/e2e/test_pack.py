@@ -135,6 +135,9 @@ def test_other_problems_are_warnings(tmp_path):
     ]
     for warning in expected:
         assert warning in result.stderr
+    # A finding of one line names it.
+    colour = text.splitlines().index("colour=3") + 1
+    assert "warning: cg.txt:%d: [global] colour: unknown key" % colour in result.stderr
 
 
 def test_update_key_must_be_a_minisign_public_key(tmp_path):

@@ -95,6 +95,7 @@ class Checker {
       return result_;
     }
     if (!CheckEncoding(text)) return result_;
+    lines_ = base::SplitLines(std::string(text.begin(), text.end()));
     package_.LoadConfigData(text.data(), text.size());
     if (!package_.ParseSettings())
       result_.errors.push_back("linkCount is missing or below 1: the client ends without a window");
@@ -119,13 +120,13 @@ class Checker {
       const SectionKind* kind = nullptr;
       if (lower != "global") kind = FindSectionKind(lower, &number);
       if (lower != "global" && kind == nullptr) {
-        Warn("section [" + name + "] is not read by the client");
+        Warn(Where(name) + "section [" + name + "] is not read by the client");
         continue;
       }
       if (kind) {
         int count = package_.GetInt("global", kind->countKey, 0);
         if (number < 1 || number > count)
-          Warn("section [" + name + "] is not read: " + kind->countKey + " is " +
+          Warn(Where(name) + "section [" + name + "] is not read: " + kind->countKey + " is " +
                std::to_string(count));
       }
       CSimpleIniA::TNamesDepend keys;
@@ -133,7 +134,8 @@ class Checker {
       for (const auto& key : keys) {
         const std::string lowerKey = Lower(key.pItem);
         bool known = kind ? IsKnownKey(kind->fields, lowerKey) : IsGlobalKey(lowerKey);
-        if (!known) Warn("[" + name + "] " + key.pItem + ": unknown key, ignored");
+        if (!known)
+          Warn(Where(name, key.pItem) + "[" + name + "] " + key.pItem + ": unknown key, ignored");
         const config::FieldSpec* field =
             FindField(kind ? kind->fields : config::GlobalFields(), lowerKey);
         const std::string value = package_.ini.GetValue(entry.pItem, key.pItem, "");
@@ -156,6 +158,33 @@ class Checker {
     }
   }
 
+  // "cg.txt:LINE: " for the line that holds the key (or, without a key, the section header),
+  // so that an operator finds it at once; empty when no line does.
+  std::string Where(const std::string& section, const std::string& key = "") const {
+    std::string current;
+    for (size_t i = 0; i < lines_.size(); ++i) {
+      const std::string line = Trimmed(lines_[i]);
+      if (!line.empty() && line[0] == '[' && line.back() == ']') {
+        current = Lower(Trimmed(line.substr(1, line.size() - 2)));
+        if (key.empty() && current == Lower(section)) return Prefix(i);
+        continue;
+      }
+      const size_t equals = line.find('=');
+      if (!key.empty() && equals != std::string::npos && current == Lower(section) &&
+          Lower(Trimmed(line.substr(0, equals))) == Lower(key))
+        return Prefix(i);
+    }
+    return {};
+  }
+
+  static std::string Prefix(size_t index) { return "cg.txt:" + std::to_string(index + 1) + ": "; }
+
+  static std::string Trimmed(const std::string& text) {
+    const size_t start = text.find_first_not_of(" \t\r");
+    if (start == std::string::npos) return {};
+    return text.substr(start, text.find_last_not_of(" \t\r") - start + 1);
+  }
+
   // The client reads a number the atoi way: "8o80" is 8, "x" is 0.
   void CheckNumber(const std::string& section, const std::string& key, const std::string& value) {
     size_t at = value.find_first_not_of(" \t");
@@ -164,7 +193,7 @@ class Checker {
     const bool whole =
         at != std::string::npos && at <= end && value.find_first_not_of("0123456789", at) > end;
     if (!whole)
-      Warn("[" + section + "] " + key + " is \"" + value +
+      Warn(Where(section, key) + "[" + section + "] " + key + " is \"" + value +
            "\", not a whole number: the client reads " +
            std::to_string(base::ParseInt(value.c_str())));
   }
@@ -174,7 +203,7 @@ class Checker {
   void CheckLength(const std::string& section, const config::FieldSpec& field,
                    const std::string& value) {
     if (value.size() < field.capacity) return;
-    const std::string what = "[" + section + "] " + field.key + " is " +
+    const std::string what = Where(section, field.key) + "[" + section + "] " + field.key + " is " +
                              std::to_string(value.size()) + " bytes; it holds " +
                              std::to_string(field.capacity - 1);
     if (field.shape == config::TextShape::kPlain)
@@ -317,6 +346,7 @@ class Checker {
   }
 
   fs::path folder_;
+  std::vector<std::string> lines_;  // of cg.txt, for the line numbers of findings
   config::ConfigPackage package_;
   CheckResult result_;
 };
