@@ -247,19 +247,27 @@ def test_a_planted_partial_file_is_never_written_through(tmp_path):
 
 
 def test_an_unreadable_folder_is_an_error(tmp_path):
-    shared = tempfile.mkdtemp(prefix="pack-")
+    shared = tempfile.mkdtemp(prefix="pack-", dir="/tmp")  # not under a private TMPDIR
     try:
         os.chmod(shared, 0o777)
         config = harness.copy_config(os.path.join(shared, "config"))
         os.chmod(config, 0o755)
         os.mkdir(os.path.join(config, "private"), 0o700)  # root's: the packer can't read it
+        # The tool and the client go along: the build folder may be out of the user's reach.
+        tool, client = os.path.join(shared, "launcher-pack"), os.path.join(shared, "launcher")
+        shutil.copy(harness.PACK, tool)
+        shutil.copy(harness.CLIENT, client)
         out = os.path.join(shared, "client")
         result = subprocess.run(["setpriv", "--reuid=4242", "--regid=4242", "--clear-groups",
-                                 harness.PACK, config, harness.CLIENT, "-o", out],
-                                capture_output=True, text=True)
+                                 tool, config, client, "-o", out], capture_output=True, text=True)
         assert result.returncode == 1, result.stderr
         assert "cannot read" in result.stderr and "private" in result.stderr
-        assert sorted(os.listdir(shared)) == ["config"]
+        assert sorted(os.listdir(shared)) == ["config", "launcher", "launcher-pack"]
+        # A CONFIG_DIR out of reach is a message too, not an abort.
+        hidden = subprocess.run(["setpriv", "--reuid=4242", "--regid=4242", "--clear-groups",
+                                 tool, os.path.join(config, "private", "x"), client, "-o", out],
+                                capture_output=True, text=True)
+        assert hidden.returncode == 1 and "Permission denied" in hidden.stderr, hidden.stderr
     finally:
         subprocess.run(["rm", "-rf", shared])
 
@@ -377,3 +385,85 @@ def test_version_and_help():
     assert helped.returncode == 0
     for option in ("-o OUT", "--force", "--inspect", "--json", "--version", "docs/operators.md"):
         assert option in helped.stdout
+
+
+# ---- releases -------------------------------------------------------------------------------
+
+def release_keys(folder):
+    public, secret = str(folder / "release.pub"), str(folder / "release.sec")
+    subprocess.run(["minisign", "-G", "-W", "-f", "-p", public, "-s", secret], check=True,
+                   capture_output=True)
+    return open(public).read().splitlines()[1], secret
+
+
+def branded(tmp_path, name, **settings):
+    text = demo_text()
+    for key, value in settings.items():
+        text = re.sub(r"(?m)^%s=.*$" % key, "%s=%s" % (key, value), text, count=1)
+    config = harness.copy_config(str(tmp_path / (name + "-config")), replace={"cg.txt": text})
+    out = str(tmp_path / name)
+    assert harness.pack(config, out).returncode == 0
+    return out
+
+
+def check_release(client, folder):
+    return subprocess.run([harness.PACK, "check-release", client, str(folder)],
+                          capture_output=True, text=True)
+
+
+@pytest.fixture
+def release(tmp_path):
+    """An old client, and an update folder for a new build written by `release`."""
+    public, secret = release_keys(tmp_path)
+    old = branded(tmp_path, "old", version="1.0", updatePublicKey=public)
+    new = branded(tmp_path, "new", version="2.0", updatePublicKey=public)
+    folder = tmp_path / "update"
+    made = subprocess.run([harness.PACK, "release", new, "--key", secret, "-o", str(folder)],
+                          capture_output=True, text=True)
+    assert made.returncode == 0, made.stderr
+    return old, new, folder, secret
+
+
+def test_a_release_folder_is_what_the_client_takes(release):
+    old, new, folder, _ = release
+    assert sorted(os.listdir(folder)) == ["launcher.bin", "launcher.bin.minisig", "version.txt"]
+    assert (folder / "version.txt").read_text() == "2.0\n"
+    assert "trusted comment: version: 2.0" in (folder / "launcher.bin.minisig").read_text()
+    assert open(folder / "launcher.bin", "rb").read() == open(new, "rb").read()
+    checked = check_release(old, folder)
+    assert checked.returncode == 0, checked.stderr
+    assert "would install 2.0" in checked.stdout
+
+
+def resign(folder, secret, comment):
+    subprocess.run(["minisign", "-S", "-s", secret, "-m", str(folder / "launcher.bin"), "-t",
+                    comment], check=True, capture_output=True)
+
+
+@pytest.mark.parametrize("what,spoil,reason", [
+    ("an unchanged version", lambda t, f, s: (f / "version.txt").write_text("1.0\n"),
+     "not higher than the client's 1.0"),
+    ("another key", lambda t, f, s: resign(f, release_keys(t / "other")[1], "version: 2.0"),
+     "signed with another key"),
+    ("no version in the trusted comment", lambda t, f, s: resign(f, s, "built today"),
+     "trusted comment names no version"),
+    ("a Windows build for the Linux client",
+     lambda t, f, s: ((f / "launcher.bin").write_bytes(b"MZ" + b"\0" * 58 + b"\x80\0\0\0" +
+                                                       b"\0" * 64 + b"PE\0\0\x4c\x01" +
+                                                       b"\0" * 400),
+                      resign(f, s, "version: 2.0")),
+     "no executable for the client's platform"),
+    ("a build whose own version is older",
+     lambda t, f, s: (shutil.copy(branded(t, "stale", version="1.5"), f / "launcher.bin"),
+                      resign(f, s, "version: 2.0")),
+     "the versions disagree"),
+])
+def test_a_release_that_would_not_install_or_would_repeat_is_refused(tmp_path, release, what,
+                                                                     spoil, reason):
+    old, _, folder, secret = release
+    if what == "another key":
+        (tmp_path / "other").mkdir()
+    spoil(tmp_path, folder, secret)
+    checked = check_release(old, folder)
+    assert checked.returncode == 1, checked.stdout
+    assert reason in checked.stderr, checked.stderr

@@ -79,9 +79,12 @@ def prepare(tmp_path, site, version_text, signer=None, signed_version="2.0", pub
     if hand_over:  # the login page starts the game at once
         login += "?go=" + urllib.parse.quote("client://loadgame|" + server.url("landed.html?build=1"))
     old_build = packed(tmp_path, "old", dict(common, version="1.0", firstUrl="", login=login))
-    if version_text is not None:
-        (root / "update" / "version.txt").write_text(version_text)
-    if publish:
+    if publish and signer is None and signed_version == "2.0" and not build:
+        # The folder as an operator makes it.
+        made = subprocess.run([harness.PACK, "release", new_build, "--key", secret, "-o",
+                               str(root / "update")], capture_output=True, text=True)
+        assert made.returncode == 0, made.stderr
+    elif publish:
         published = root / "update" / "launcher.bin"
         shutil.copy(new_build, published)
         if build:
@@ -89,6 +92,11 @@ def prepare(tmp_path, site, version_text, signer=None, signed_version="2.0", pub
         key = secret if signer is None else keypair(folder, signer)[1]
         subprocess.run(["minisign", "-S", "-s", key, "-m", str(published),
                         "-t", "version: " + signed_version], check=True, capture_output=True)
+    version_file = root / "update" / "version.txt"
+    if version_text is None:
+        version_file.unlink(missing_ok=True)
+    else:
+        version_file.write_text(version_text)
     run = tmp_path / "run"
     run.mkdir()
     client = run / "launcher"
@@ -371,7 +379,7 @@ def as_user(uid):
 
 def shared_folder():
     """A folder every local user can reach, as the games folder of a shared machine."""
-    folder = tempfile.mkdtemp(prefix="shared-games-")
+    folder = tempfile.mkdtemp(prefix="shared-games-", dir="/tmp")  # not under TMPDIR, which may be private
     os.chmod(folder, 0o755)
     return folder
 

@@ -18,6 +18,7 @@
 #include "config/archive_locator.h"
 #include "config/config_package.h"
 #include "config_check.h"
+#include "release.h"
 #include "report.h"
 #include "update/update_rules.h"
 
@@ -31,7 +32,9 @@ constexpr char kVersion[] = "launcher-pack 1.1\n";
 
 const char kUsage[] =
     "usage: launcher-pack CONFIG_DIR CLIENT -o OUT [--force]\n"
-    "       launcher-pack --inspect PACKED [--json]\n";
+    "       launcher-pack --inspect PACKED [--json]\n"
+    "       launcher-pack release NEW_CLIENT --key SECRET_KEY -o DIR\n"
+    "       launcher-pack check-release CLIENT DIR\n";
 
 const char kHelp[] =
     "\n"
@@ -44,6 +47,14 @@ const char kHelp[] =
     "  --inspect FILE  list the archive of a packed client and its settings as the client\n"
     "                  parses them\n"
     "  --json          with --inspect: the same as one JSON object\n"
+    "\n"
+    "  release NEW_CLIENT --key SECRET_KEY -o DIR\n"
+    "                  write an update folder for the packed NEW_CLIENT: the version file with\n"
+    "                  its own version, the build under its exeUrl name, and its minisign\n"
+    "                  signature whose trusted comment names the version\n"
+    "  check-release CLIENT DIR\n"
+    "                  check DIR as the packed CLIENT would take it; 0 only when the update\n"
+    "                  would install and not repeat\n"
     "  --version       print the version\n"
     "  -h, --help      this text\n"
     "\n"
@@ -99,7 +110,7 @@ bool CollectMembers(const fs::path& folder, std::vector<pack::ArchiveMember>* me
   std::sort(files.begin(), files.end());
   for (const fs::path& file : files) {
     pack::ArchiveMember member;
-    member.name = "config/" + fs::relative(file, folder).generic_string();
+    member.name = "config/" + file.lexically_relative(folder).generic_string();
     if (fs::file_size(file, error) > config::kMaxMemberBytes || error) {
       std::cerr << "launcher-pack: " << file << " is over " << config::kMaxMemberBytes
                 << " bytes: the client would not read it\n";
@@ -163,8 +174,12 @@ bool TakePlainClient(const std::string& path, std::vector<uint8_t>* client) {
 
 int Pack(const std::string& configDir, const std::string& clientPath, const std::string& outPath,
          bool force) {
-  if (!fs::is_directory(configDir)) {
-    std::cerr << "launcher-pack: " << configDir << " is not a folder\n";
+  // Every file system question here takes an error code: a folder on the way that can't be
+  // searched is an answer, not an exception.
+  std::error_code error;
+  if (!fs::is_directory(configDir, error)) {
+    std::cerr << "launcher-pack: " << configDir
+              << (error ? ": " + error.message() : std::string(" is not a folder")) << "\n";
     return 1;
   }
   pack::CheckResult check = pack::CheckConfigFolder(configDir);
@@ -175,11 +190,11 @@ int Pack(const std::string& configDir, const std::string& clientPath, const std:
     return 1;
   }
   std::vector<uint8_t> client;
-  if (fs::is_directory(outPath)) {
+  if (fs::is_directory(outPath, error)) {
     std::cerr << "launcher-pack: " << outPath << " is a folder\n";
     return 1;
   }
-  if (!fs::is_regular_file(clientPath) || !ReadFile(clientPath, &client)) {
+  if (!fs::is_regular_file(clientPath, error) || !ReadFile(clientPath, &client)) {
     std::cerr << "launcher-pack: cannot read client " << clientPath << "\n";
     return 1;
   }
@@ -191,7 +206,7 @@ int Pack(const std::string& configDir, const std::string& clientPath, const std:
     std::cerr << "launcher-pack: cannot build the archive\n";
     return 1;
   }
-  fs::perms mode = fs::status(clientPath).permissions() | fs::perms::owner_write;
+  fs::perms mode = fs::status(clientPath, error).permissions() | fs::perms::owner_write;
   if (!WriteAtomically(outPath, client, archive, mode)) return 1;  // it said why
   std::cout << "wrote " << outPath << ": " << members.size() << " members, " << archive.size()
             << " bytes appended to " << client.size() << "\n";
@@ -219,7 +234,7 @@ int Inspect(const std::string& packedPath, bool json) {
 
 int main(int argc, char** argv) {
   std::vector<std::string> positional;
-  std::string inspect, out;
+  std::string inspect, out, key;
   bool json = false, force = false;
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
@@ -227,6 +242,8 @@ int main(int argc, char** argv) {
       inspect = argv[++i];
     } else if (arg == "-o" && i + 1 < argc) {
       out = argv[++i];
+    } else if (arg == "--key" && i + 1 < argc) {
+      key = argv[++i];
     } else if (arg == "--json") {
       json = true;
     } else if (arg == "--force") {
@@ -244,6 +261,11 @@ int main(int argc, char** argv) {
       positional.push_back(arg);
     }
   }
+  const std::string command = positional.empty() ? "" : positional[0];
+  if (command == "release" && positional.size() == 2 && !key.empty() && !out.empty())
+    return pack::WriteRelease(positional[1], key, out);
+  if (command == "check-release" && positional.size() == 3 && out.empty())
+    return pack::CheckRelease(positional[1], positional[2]);
   if (!inspect.empty() && positional.empty() && out.empty()) return Inspect(inspect, json);
   if (inspect.empty() && positional.size() == 2 && !out.empty())
     return Pack(positional[0], positional[1], out, force);
