@@ -3,34 +3,22 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <string>
 
 #include "framework/network.h"
-
-namespace {
-
-long PeakResidentKilobytes() {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line))
-    if (line.rfind("VmHWM:", 0) == 0) return std::strtol(line.c_str() + 6, nullptr, 10);
-  return -1;
-}
-
-}  // namespace
+#include "peak_memory.h"
 
 int main(int argc, char** argv) {
   if (argc != 3) {
     std::fprintf(stderr, "usage: download_bench URL FILE\n");
     return 2;
   }
-  const long before = PeakResidentKilobytes();
+  const long before = bench::PeakResidentKilobytes();
   const auto start = std::chrono::steady_clock::now();
   const bool ok = framework::HttpDownload(argv[1], argv[2], 20, 1ull << 32);
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   std::printf("ok %d\nseconds %.3f\npeak_rss_kb_before %ld\npeak_rss_kb_after %ld\n", ok, seconds,
-              before, PeakResidentKilobytes());
+              before, bench::PeakResidentKilobytes());
   return ok ? 0 : 1;
 }

@@ -3,22 +3,10 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <string>
 
+#include "peak_memory.h"
 #include "update/update_run.h"
-
-namespace {
-
-long PeakResidentKilobytes() {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line))
-    if (line.rfind("VmHWM:", 0) == 0) return std::strtol(line.c_str() + 6, nullptr, 10);
-  return -1;
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
   if (argc != 5) {
@@ -28,13 +16,13 @@ int main(int argc, char** argv) {
   update::UpdateJob job(nullptr, "1.0", "127.0.0.1", std::atoi(argv[1]), "/version.txt", argv[2],
                         argv[3]);
   job.appDataDir = argv[4];
-  const long before = PeakResidentKilobytes();
+  const long before = bench::PeakResidentKilobytes();
   const auto start = std::chrono::steady_clock::now();
   std::string build;
   const int result = update::CheckForUpdate(job, 1, &build);
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   std::printf("result %d\nseconds %.3f\npeak_rss_kb_before %ld\npeak_rss_kb_after %ld\n", result,
-              seconds, before, PeakResidentKilobytes());
+              seconds, before, bench::PeakResidentKilobytes());
   return 0;
 }

@@ -4,6 +4,8 @@
 #include <ctime>
 #include <mutex>
 
+#include "base/text.h"
+
 namespace base {
 namespace {
 
@@ -27,17 +29,7 @@ std::string Line(const std::string& text) {
   gmtime_r(&now, &utc);
 #endif
   std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H:%M:%S", &utc);
-  std::string line = std::string(stamp) + " ";
-  for (unsigned char c : text) {
-    if (c < 0x20 || c == 0x7F) {
-      char escaped[8];
-      std::snprintf(escaped, sizeof escaped, "\\x%02X", c);
-      line += escaped;
-    } else {
-      line += static_cast<char>(c);
-    }
-  }
-  return line + "\n";
+  return std::string(stamp) + " " + EscapeControls(text) + "\n";
 }
 
 long FileSize(const std::string& path) {

@@ -1,6 +1,7 @@
 #include "base/text.h"
 
 #include <climits>
+#include <cstdio>
 #include <cstring>
 
 namespace base {
@@ -151,6 +152,20 @@ bool CopyBounded(char* field, size_t capacity, const char* source) {
   if (length) std::memcpy(field, source, length);
   field[length] = '\0';
   return fits;
+}
+
+std::string EscapeControls(const std::string& text) {
+  std::string out;
+  for (unsigned char c : text) {
+    if (c < 0x20 || c == 0x7F) {
+      char escaped[8];
+      std::snprintf(escaped, sizeof escaped, "\\x%02X", c);
+      out += escaped;
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return out;
 }
 
 }  // namespace base

@@ -30,6 +30,10 @@ std::vector<std::string> SplitLines(const std::string& text);
 // A JSON string literal of UTF-8 text; malformed bytes become U+FFFD.
 std::string JsonQuote(const std::string& text);
 
+// The text with each control character (below 0x20, and 0x7F) written as \xHH, so that it
+// can go to a terminal or a line-based file as one line.
+std::string EscapeControls(const std::string& text);
+
 // atoi: leading white space, one sign, decimal digits up to the first other character;
 // no digits gives 0, overflow saturates at INT_MAX / INT_MIN.
 int ParseInt(const char* text);

@@ -14,21 +14,6 @@ std::string JsonString(const char* bytes) {
   return base::JsonQuote(bytes);
 }
 
-// Control characters from the archive are shown, not sent to the terminal.
-std::string Printable(const std::string& text) {
-  std::string out;
-  for (unsigned char c : text) {
-    if (c < 0x20 || c == 0x7F) {
-      char escaped[8];
-      std::snprintf(escaped, sizeof escaped, "\\x%02X", c);
-      out += escaped;
-    } else {
-      out += static_cast<char>(c);
-    }
-  }
-  return out;
-}
-
 std::string FieldValue(const FieldSpec& field, const void* record, bool json) {
   const char* at = static_cast<const char*>(record) + field.offset;
   switch (field.kind) {
@@ -37,7 +22,8 @@ std::string FieldValue(const FieldSpec& field, const void* record, bool json) {
     case FieldKind::kFlag:
       return *reinterpret_cast<const bool*>(at) ? "true" : "false";
     case FieldKind::kText:
-      return json ? JsonString(at) : Printable(at);
+      // Control characters from the archive are shown, not sent to the terminal.
+      return json ? JsonString(at) : base::EscapeControls(at);
   }
   return {};
 }
@@ -85,9 +71,10 @@ std::string TextList(const char* prefix, const std::vector<FieldSpec>& fields,
 std::string ReportText(config::ConfigPackage& package) {
   std::string out = "members:\n";
   for (const auto& member : package.ListMembers())
-    out += "  " + Printable(member.name) + " (" + std::to_string(member.size) + " bytes)\n";
+    out +=
+        "  " + base::EscapeControls(member.name) + " (" + std::to_string(member.size) + " bytes)\n";
   out += TextSection("global", config::GlobalFields(), &package.settings);
-  out += TextLine(config::kGameHeaderKey, Printable(package.gameHeader));
+  out += TextLine(config::kGameHeaderKey, base::EscapeControls(package.gameHeader));
   for (size_t i = 0; i < package.edgeImages.size(); ++i)
     out += TextLine("edgeImage" + std::to_string(i + 1), std::to_string(package.edgeImages[i]));
   out += TextList("link", config::LinkFields(), package.links);
