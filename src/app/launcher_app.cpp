@@ -3,6 +3,7 @@
 #include "app/shortcut.h"
 #include "base/log.h"
 #include "base/text.h"
+#include "framework/app_icon.h"
 #include "framework/file_system.h"
 #include "framework/message_box.h"
 #include "framework/network.h"
@@ -45,7 +46,7 @@ bool LauncherApp::InitInstance() {
   base::Log(std::string("start: brand \"") + config.settings.title + "\", version " +
             config.settings.version);
   app::EnsureDesktopShortcut(config.settings, framework::ModulePath(), framework::DesktopFolder(),
-                             currentDirectory);
+                             currentDirectory, ApplyBrandFace(dataFolder));
 
   framework::CCommandLineInfo commandLine;
   ParseCommandLine(commandLine);
@@ -56,6 +57,22 @@ bool LauncherApp::InitInstance() {
 bool LauncherApp::LoadConfiguration() {
   return config.OpenArchive() && config.LoadConfigText() && config.ParseSettings() &&
          config.LoadBitmapMember(config::kLauncherImage, &launcherImage);
+}
+
+std::string LauncherApp::ApplyBrandFace(const std::string& dataFolder) {
+  std::vector<uint8_t> png;
+  if (config.ReadMember(config::kBrandIcon, &png)) {
+    framework::Bitmap icon;
+    if (framework::DecodePng(png.data(), png.size(), &icon))
+      framework::SetAppIconPicture(icon);
+    else
+      base::Log("start: icon.png can't be decoded; the built-in icon is shown");
+  }
+  framework::SetAppWindowClass(
+      app::ShortcutName(config.settings.initname, framework::ModulePath()));
+  if (dataFolder.empty()) return "";
+  const std::string iconFile = dataFolder + framework::kPathSeparator + "icon.png";
+  return framework::SaveAppIconFile(iconFile) ? iconFile : "";
 }
 
 int LauncherApp::ExitInstance() {

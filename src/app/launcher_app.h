@@ -35,6 +35,9 @@ class LauncherApp : public framework::CWinApp {
 
  private:
   bool LoadConfiguration();
+  // The brand's icon and window class, before any window is made. Answers the icon file
+  // written for the desktop entry, or "" when none could be written.
+  std::string ApplyBrandFace(const std::string& dataFolder);
   // Shows the first window and what follows it.
   void RunWindows(const app::FirstWindow& first);
   void OpenGameWindow(const std::string& url);

@@ -44,7 +44,8 @@ bool LinkExistsOnDesktop(const std::string& executable, const std::string& deskt
 }
 
 void EnsureDesktopShortcut(const config::GlobalSettings& settings, const std::string& executable,
-                           const std::string& desktop, const std::string& currentDirectory) {
+                           const std::string& desktop, const std::string& currentDirectory,
+                           const std::string& iconFile) {
   if (currentDirectory == desktop || !settings.BoLihk) return;
   if (desktop.empty() || LinkExistsOnDesktop(executable, desktop)) return;
   // initname is configuration text (UTF-8); the paths are in the system's code page.
@@ -55,7 +56,7 @@ void EnsureDesktopShortcut(const config::GlobalSettings& settings, const std::st
   framework::CreateDesktopLink(executable,
                                base::AnsiToUtf16(desktop + framework::kPathSeparator) + name +
                                    base::AnsiToUtf16(framework::kLinkExtension),
-                               name);
+                               {name, iconFile, ShortcutName(settings.initname, executable)});
 }
 
 }  // namespace app

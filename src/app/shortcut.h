@@ -20,8 +20,10 @@ std::string ShortcutName(const std::string& initname, const std::string& executa
 bool LinkExistsOnDesktop(const std::string& executable, const std::string& desktop);
 
 // Writes desktop/<name><extension> unless the step has nothing to do: the current directory is
-// the desktop, BoLihk is off, or a link to the executable is there already.
+// the desktop, BoLihk is off, or a link to the executable is there already. The link shows
+// `iconFile` where the desktop takes icons as files (empty: the desktop's default).
 void EnsureDesktopShortcut(const config::GlobalSettings& settings, const std::string& executable,
-                           const std::string& desktop, const std::string& currentDirectory);
+                           const std::string& desktop, const std::string& currentDirectory,
+                           const std::string& iconFile);
 
 }  // namespace app

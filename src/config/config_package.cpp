@@ -14,6 +14,7 @@ const char kConfigMember[] = "config/cg.txt";
 const char kLauncherImage[] = "config/main1.png";
 const char kSkinSheet[] = "config/style.png";
 const char kLogoImage[] = "config/logo.png";
+const char kBrandIcon[] = "config/icon.png";
 const char kStartupCaption[] = "启动失败";
 
 ConfigPackage::ConfigPackage() : ini(false, false, false) {}

@@ -26,6 +26,7 @@ extern const char kConfigMember[];    // "config/cg.txt"
 extern const char kLauncherImage[];   // "config/main1.png"
 extern const char kSkinSheet[];       // "config/style.png"
 extern const char kLogoImage[];       // "config/logo.png"
+extern const char kBrandIcon[];       // "config/icon.png", optional
 extern const char kStartupCaption[];  // caption of every start-up failure box
 
 // The largest configuration text and the largest other member the client reads; a larger one

@@ -19,10 +19,17 @@ bool ListLinkFiles(const std::string& folder, std::vector<std::string>* names);
 // The program a link file starts.
 bool ReadLinkTarget(const std::string& linkPath, std::string* target);
 
-// Writes a link to `target` at `linkPath`, replacing a file of that name. `name` is what the
-// desktop shows. Both are UTF-16: the name comes from the configuration's UTF-8 text, which the
-// system code page of the folder's path may not be able to spell.
+// What a link shows besides its target.
+struct LinkFace {
+  // What the desktop shows. UTF-16, as is the link's path: the name comes from the
+  // configuration's UTF-8 text, which the system code page of the folder's path may not spell.
+  std::u16string name;
+  std::string iconFile;     // desktop entries only (Icon); empty for the desktop's default
+  std::string windowClass;  // desktop entries only (StartupWMClass); empty for none
+};
+
+// Writes a link to `target` at `linkPath`, replacing a file of that name.
 bool CreateDesktopLink(const std::string& target, const std::u16string& linkPath,
-                       const std::u16string& name);
+                       const LinkFace& face);
 
 }  // namespace framework

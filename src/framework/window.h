@@ -258,23 +258,29 @@ class CStatic : public CWnd {
 // A popup menu of string items; the chosen item arrives at the owner as WM_COMMAND.
 class CMenu {
  public:
-  void AppendMenu(UINT id, const std::u16string& text) { m_items.push_back({id, text}); }
-  // Shows the menu at a screen point until an item is chosen or the menu is dismissed.
-  void TrackPopupMenu(CPoint screen, CWnd* owner);
-
- private:
   struct Item {
     UINT id;
     std::u16string text;
   };
+
+  void AppendMenu(UINT id, const std::u16string& text) { m_items.push_back({id, text}); }
+  // Shows the menu at a screen point until an item is chosen or the menu is dismissed.
+  void TrackPopupMenu(CPoint screen, CWnd* owner);
+  const std::vector<Item>& items() const { return m_items; }
+
+ private:
   std::vector<Item> m_items;
 };
 
 // A system-wide hot key; WM_HOTKEY with `id` reaches `window` when it is pressed anywhere.
 bool RegisterHotKey(CWnd* window, int id, UINT modifiers, UINT virtualKey);
 
-// The notification-area icon of a window; mouse actions on it arrive as `callbackMessage`
-// with wParam `id` and lParam WM_LBUTTONUP or WM_RBUTTONUP.
-bool AddTrayIcon(CWnd* window, UINT id, UINT callbackMessage, const std::u16string& tip);
+// The notification-area icon of a window. A click on it arrives as `callbackMessage` with
+// wParam `id` and lParam WM_LBUTTONUP; a right click, with WM_RBUTTONUP, and the window then
+// shows `menu` itself. Trays that show a menu of their own (StatusNotifierItem hosts) show
+// `menu`, led by an entry named `tip` that stands for the click; its commands reach the
+// window as WM_COMMAND. Adding it again keeps one icon.
+bool AddTrayIcon(CWnd* window, UINT id, UINT callbackMessage, const std::u16string& tip,
+                 const CMenu& menu);
 
 }  // namespace framework

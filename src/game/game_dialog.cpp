@@ -340,9 +340,15 @@ void CGameDialog::ShowSettingsMenu() {
   menu.TrackPopupMenu({r.left, r.bottom + 1}, this);
 }
 
+framework::CMenu CGameDialog::TrayMenu() const {
+  framework::CMenu menu;
+  menu.AppendMenu(IDCANCEL, Utf8(Settings().notifyCloseTitle));
+  return menu;
+}
+
 void CGameDialog::HideToTray() {
   framework::AddTrayIcon(this, kTrayIconId, kTrayMessage,
-                         Utf8(Settings().notityTitle).substr(0, 127));
+                         Utf8(Settings().notityTitle).substr(0, 127), TrayMenu());
   ShowWindow(SW_HIDE);
   m_hiddenToTray = true;
 }
@@ -362,9 +368,7 @@ void CGameDialog::OnTrayNotify(WPARAM id, LPARAM mouseMessage) {
       ShowWindow(SW_HIDE);
     }
   } else if (mouseMessage == WM_RBUTTONUP) {
-    framework::CMenu menu;
-    menu.AppendMenu(IDCANCEL, Utf8(Settings().notifyCloseTitle));
-    menu.TrackPopupMenu(GetCursorPos(), this);
+    TrayMenu().TrackPopupMenu(GetCursorPos(), this);
   }
 }
 

@@ -77,6 +77,7 @@ class CGameDialog : public framework::CDialog, public toolkit::IWebBrowserEvents
 
   void ConfirmRestart();
   void StartNewInstance();
+  framework::CMenu TrayMenu() const;
   void HideToTray();
   void ShowSettingsMenu();
   toolkit::CxSkinButton* FindButtonByType(int type) const;

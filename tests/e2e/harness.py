@@ -368,6 +368,13 @@ def picture_pixels(path):
                                     capture_output=True, check=True).stdout)
 
 
+def picture_size(path):
+    """(width, height) of a picture file."""
+    out = subprocess.run(["identify", "-format", "%w %h", path], capture_output=True,
+                         text=True, check=True).stdout
+    return tuple(map(int, out.split()))
+
+
 def pixels_unlike_picture(x, y, path, tolerance=8):
     """How many pixels of the screen at (x, y) differ from the picture by more than
     `tolerance` in a channel."""

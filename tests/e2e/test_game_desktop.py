@@ -7,10 +7,31 @@ import time
 
 import pytest
 
+from gi.repository import GLib
+
 import harness
+import tray_host
 from test_game import brand_text, window_geometry, wait_geometry, MIN_W, MIN_H
 
 TRAY_ICON = (13, 785)  # trayer's panel at the bottom-left of the 1280 x 800 screen
+
+
+def start_game(tmp_path, env=None):
+    server = harness.PageServer()
+    config = harness.copy_config(str(tmp_path / "config"), replace={
+        "cg.txt": brand_text(server.url("game.html"), "")})
+    client_path = str(tmp_path / "client")
+    assert harness.pack(config, client_path).returncode == 0
+    client = harness.Client(client_path, env=env)
+    server.report("external", timeout=20)
+    time.sleep(0.8)
+    return client, server, client_path
+
+
+def stop_game(client, server, client_path):
+    client.kill()
+    subprocess.run(["pkill", "-f", client_path])
+    server.close()
 
 
 @pytest.fixture
@@ -21,18 +42,9 @@ def desktop(display, tmp_path):
                              "--SetDockType", "true", "--SetPartialStrut", "true", "--expand",
                              "false"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     time.sleep(1.0)
-    server = harness.PageServer()
-    config = harness.copy_config(str(tmp_path / "config"), replace={
-        "cg.txt": brand_text(server.url("game.html"), "")})
-    client_path = str(tmp_path / "client")
-    assert harness.pack(config, client_path).returncode == 0
-    client = harness.Client(client_path)
-    server.report("external", timeout=20)
-    time.sleep(0.8)
-    yield client, server, client_path
-    client.kill()
-    subprocess.run(["pkill", "-f", client_path])
-    server.close()
+    game = start_game(tmp_path)
+    yield game
+    stop_game(*game)
     tray.terminate()
     tray.wait()
     wm.close()
@@ -62,6 +74,43 @@ def test_tray_menu_asks_the_close_question(desktop):
     harness.pointer(("move", *TRAY_ICON), ("click", "3"))
     assert harness.wait_for_popup(client.process.pid)
     subprocess.run(["xdotool", "key", "Down", "Return"])
+    assert harness.wait_for_label(client.process.pid, "确定要退出游戏吗?")
+    assert harness.press_button(client.process.pid, "OK")
+    assert client.wait(10) == 0
+
+
+@pytest.fixture
+def status_notifier_desktop(display, tmp_path):
+    """A desktop whose tray shows StatusNotifierItems only (KDE, GNOME with its extension)."""
+    wm = harness.WindowManager()
+    host = tray_host.TrayHost()
+    data = tmp_path / "data"
+    game = start_game(tmp_path, env=dict(os.environ, XDG_DATA_HOME=str(data)))
+    yield host, game[0], data
+    stop_game(*game)
+    host.close()
+    wm.close()
+
+
+def test_a_status_notifier_host_shows_the_item(status_notifier_desktop):
+    host, client, data = status_notifier_desktop
+    assert host.items == []
+    subprocess.run(["xdotool", "key", "Home"])
+    assert harness.eventually(hidden, 10)
+    assert harness.eventually(lambda: host.items, 10)
+    assert host.item_property("IconName") == str(data / "client" / "icon.png")
+    assert host.item_property("Title") == "演示游戏"
+    # The host's secondary activation (a middle click) toggles, as a click elsewhere does.
+    host.call_item("SecondaryActivate", GLib.Variant("(ii)", (0, 0)))
+    assert harness.eventually(visible, 10)
+    host.call_item("SecondaryActivate", GLib.Variant("(ii)", (0, 0)))
+    assert harness.eventually(hidden, 10)
+    # Its menu leads with the same toggle and carries the tray menu's commands.
+    entries = host.menu_labels()
+    assert [label for label, _ in entries] == ["演示游戏", "退出游戏"]
+    host.click_menu_entry(entries[0][1])
+    assert harness.eventually(visible, 10)
+    host.click_menu_entry(entries[1][1])
     assert harness.wait_for_label(client.process.pid, "确定要退出游戏吗?")
     assert harness.press_button(client.process.pid, "OK")
     assert client.wait(10) == 0

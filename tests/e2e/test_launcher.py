@@ -16,12 +16,14 @@ PICTURE = (860, 540)  # the demo's main1.png
 ORIGIN = (202, 110)   # centred on 1280 x 800 by the framed size, as the system does
 
 
-def brand(tmp_path, server, login, first_url="", header="client://loadgame|"):
+def brand(tmp_path, server, login, first_url="", header="client://loadgame|", icon=None):
     text = open(os.path.join(harness.DEMO_CONFIG, "cg.txt"), encoding="utf-8").read()
     text = re.sub(r"(?m)^firstUrl=.*$", "firstUrl=" + first_url, text)
     text = re.sub(r"(?m)^gameheader=.*$", "gameheader=" + header, text)
     text = re.sub(r"(?m)^url=http://127.0.0.1:8765/launcher/login.html$", "url=" + login, text)
     config = harness.copy_config(str(tmp_path / "config"), replace={"cg.txt": text})
+    if icon:
+        shutil.copy(icon, os.path.join(config, "icon.png"))
     path = str(tmp_path / "client")
     assert harness.pack(config, path).returncode == 0
     return path
@@ -177,6 +179,61 @@ def test_desktop_shortcut_is_written_once(display, tmp_path, server, bolihk):
     assert entries == ["演示游戏.desktop"]
     entry = (desktop / entries[0]).read_text(encoding="utf-8")
     assert 'Exec="%s"' % path in entry
+    # Without a brand icon, the executable's own, written where the entry finds it.
+    icon = home / ".local" / "share" / "client" / "icon.png"
+    assert "\nIcon=%s\n" % icon in entry
+    assert "\nStartupWMClass=演示游戏\n" in entry
+    assert harness.picture_size(str(icon)) == (48, 48)
+
+
+def window_icons(window):
+    """The icons of a window's _NET_WM_ICON, as (width, height, ARGB pixels)."""
+    out = subprocess.run(["xprop", "-id", window, "-notype", "-f", "_NET_WM_ICON", "32c",
+                          "_NET_WM_ICON"], capture_output=True, text=True).stdout
+    values = [int(v) for v in re.findall(r"\d+", out.partition("=")[2])]
+    icons = []
+    while len(values) >= 2:
+        w, h = values[0], values[1]
+        icons.append((w, h, values[2:2 + w * h]))
+        values = values[2 + w * h:]
+    return icons
+
+
+def window_class(window):
+    out = subprocess.run(["xprop", "-id", window, "WM_CLASS"], capture_output=True).stdout
+    return [name.decode("unicode_escape").encode("latin-1").decode("utf-8")
+            for name in re.findall(rb'"([^"]*)"', out)]
+
+
+@pytest.mark.parametrize("window", ["launcher", "game"])
+def test_both_windows_show_the_brand_icon_and_class(display, tmp_path, server, window):
+    icon = str(tmp_path / "icon.png")
+    subprocess.run(["convert", "-size", "96x96", "xc:#E02030", "PNG32:" + icon], check=True)
+    login = (server.url("slow/login.html") if window == "launcher"
+             else go(server, "client://loadgame|" + server.url("landed.html")))
+    data = tmp_path / "data"
+    client = harness.Client(brand(tmp_path, server, login, icon=icon),
+                            env=dict(os.environ, XDG_DATA_HOME=str(data)))
+    try:
+        if window == "launcher":
+            assert harness.eventually(launcher_shown, 20)
+        else:
+            server.report("landed", timeout=20)
+            assert window_geometry() is not None
+        ids = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid",
+                              str(client.process.pid)], capture_output=True, text=True).stdout
+        shown = [w for w in ids.split() if window_icons(w)]
+        assert shown
+        for w in shown:
+            icons = window_icons(w)
+            assert max((iw, ih) for iw, ih, _ in icons) == (96, 96)
+            assert {tuple(set(pixels)) for _, _, pixels in icons} == {(0xFFE02030,)}
+            assert window_class(w) == ["演示游戏", "演示游戏"]
+        # The file that desktop entries and trays take is the brand's icon too.
+        saved = data / "client" / "icon.png"
+        assert harness.picture_size(str(saved)) == (96, 96)
+    finally:
+        client.kill()
 
 
 def test_a_hand_off_of_10000_bytes_opens_the_game_cut(display, tmp_path, server):

@@ -140,6 +140,34 @@ def test_other_problems_are_warnings(tmp_path):
     assert "warning: cg.txt:%d: [global] colour: unknown key" % colour in result.stderr
 
 
+def picture(tmp_path, size):
+    path = str(tmp_path / ("picture-%s.png" % size))
+    subprocess.run(["convert", "-size", size, "xc:#E02030", "PNG32:" + path], check=True)
+    return open(path, "rb").read()
+
+
+@pytest.mark.parametrize("icon,warning", [
+    ("64x64", None),
+    ("64x40", "icon.png is 64x40, not square: desktops squeeze it"),
+    ("16x16", "icon.png is 16x16: desktops show it at up to 48 pixels a side"),
+    ("cut", "icon.png is cut off: the client shows what arrived of it (the brand's icon"),
+    ("text", "icon.png is not a PNG picture that can be decoded (the brand's icon: the client "
+             "shows its built-in icon)"),
+])
+def test_the_brand_icon_is_checked_and_never_stops_the_client(tmp_path, icon, warning):
+    config = harness.copy_config(str(tmp_path / "config"))
+    data = {"cut": picture(tmp_path, "64x64")[:-30], "text": b"an icon"}.get(icon)
+    with open(os.path.join(config, "icon.png"), "wb") as f:
+        f.write(data or picture(tmp_path, icon))
+    result = harness.pack(config, str(tmp_path / "client"))
+    assert result.returncode == 0, result.stderr
+    warnings = [line for line in result.stderr.splitlines() if "icon.png" in line]
+    if warning is None:
+        assert warnings == []
+    else:
+        assert len(warnings) == 1 and warning in warnings[0], warnings
+
+
 def test_update_key_must_be_a_minisign_public_key(tmp_path):
     text = demo_text().replace("updatePublicKey=", "updatePublicKey=not-a-key")
     config = harness.copy_config(str(tmp_path / "config"), replace={"cg.txt": text})

@@ -67,7 +67,7 @@ TEST(ShortcutName, FromInitnameOrTheExecutable) {
 
 TEST_F(ShortcutTest, AnInitnameWithAPathStaysOnTheDesktop) {
   std::snprintf(settings_.initname, sizeof settings_.initname, "..%cescaped", kSep);
-  app::EnsureDesktopShortcut(settings_, executable_, desktop_, "elsewhere");
+  app::EnsureDesktopShortcut(settings_, executable_, desktop_, "elsewhere", "");
   EXPECT_EQ(Links(),
             std::vector<std::string>{"Game Client" + std::string(framework::kLinkExtension)});
   EXPECT_FALSE(
@@ -76,7 +76,7 @@ TEST_F(ShortcutTest, AnInitnameWithAPathStaysOnTheDesktop) {
 
 TEST_F(ShortcutTest, APercentInThePathIsFoundAgain) {
   executable_ = testing_support::TempFolder() + kSep + "100% game.exe";
-  app::EnsureDesktopShortcut(settings_, executable_, desktop_, "elsewhere");
+  app::EnsureDesktopShortcut(settings_, executable_, desktop_, "elsewhere", "");
   std::string target;
   ASSERT_TRUE(framework::ReadLinkTarget(Link("100% game"), &target));
   EXPECT_EQ(target, executable_);
@@ -85,44 +85,55 @@ TEST_F(ShortcutTest, APercentInThePathIsFoundAgain) {
   const auto entry = testing_support::ReadFileBytes(Link("100% game"));
   EXPECT_NE(std::string(entry.begin(), entry.end()).find("100%% game.exe"), std::string::npos);
 #endif
-  app::EnsureDesktopShortcut(settings_, executable_, desktop_, "elsewhere");
+  app::EnsureDesktopShortcut(settings_, executable_, desktop_, "elsewhere", "");
   EXPECT_EQ(Links().size(), 1u);
 }
 
 TEST_F(ShortcutTest, WritesOnceAndFindsItAgain) {
-  app::EnsureDesktopShortcut(settings_, executable_, desktop_, "elsewhere");
+  app::EnsureDesktopShortcut(settings_, executable_, desktop_, "elsewhere", "");
   ASSERT_EQ(Links(),
             std::vector<std::string>{"Game Client" + std::string(framework::kLinkExtension)});
   std::string target;
   ASSERT_TRUE(framework::ReadLinkTarget(Link("Game Client"), &target));
   EXPECT_EQ(target, executable_);
   EXPECT_TRUE(app::LinkExistsOnDesktop(executable_, desktop_));
-  app::EnsureDesktopShortcut(settings_, executable_, desktop_, "elsewhere");
+  app::EnsureDesktopShortcut(settings_, executable_, desktop_, "elsewhere", "");
   EXPECT_EQ(Links().size(), 1u);
 }
 
+#ifndef _WIN32
+// Desktops show the entry with the brand's icon and group the client's windows under it.
+TEST_F(ShortcutTest, TheDesktopEntryNamesTheIconAndTheWindowClass) {
+  app::EnsureDesktopShortcut(settings_, executable_, desktop_, "elsewhere", "/data/icon.png");
+  const auto bytes = testing_support::ReadFileBytes(Link("Game Client"));
+  const std::string entry(bytes.begin(), bytes.end());
+  EXPECT_NE(entry.find("\nIcon=/data/icon.png\n"), std::string::npos) << entry;
+  EXPECT_NE(entry.find("\nStartupWMClass=Game Client\n"), std::string::npos) << entry;
+}
+#endif
+
 TEST_F(ShortcutTest, ALinkUnderAnotherNameCounts) {
   ASSERT_TRUE(
-      framework::CreateDesktopLink(executable_, base::AnsiToUtf16(Link("my game")), u"my game"));
-  app::EnsureDesktopShortcut(settings_, executable_, desktop_, "elsewhere");
+      framework::CreateDesktopLink(executable_, base::AnsiToUtf16(Link("my game")), {u"my game"}));
+  app::EnsureDesktopShortcut(settings_, executable_, desktop_, "elsewhere", "");
   EXPECT_EQ(Links().size(), 1u);
 }
 
 TEST_F(ShortcutTest, NothingIsWrittenWhenTheStepHasNothingToDo) {
   settings_.BoLihk = false;
-  app::EnsureDesktopShortcut(settings_, executable_, desktop_, "elsewhere");
+  app::EnsureDesktopShortcut(settings_, executable_, desktop_, "elsewhere", "");
   EXPECT_TRUE(Links().empty());
   settings_.BoLihk = true;
-  app::EnsureDesktopShortcut(settings_, executable_, desktop_, desktop_);
+  app::EnsureDesktopShortcut(settings_, executable_, desktop_, desktop_, "");
   EXPECT_TRUE(Links().empty());
 }
 
 TEST_F(ShortcutTest, ALinkOfTheSameNameToAnotherProgramIsReplaced) {
   const std::string other = testing_support::TempFolder() + kSep + "other.exe";
-  ASSERT_TRUE(
-      framework::CreateDesktopLink(other, base::AnsiToUtf16(Link("Game Client")), u"Game Client"));
+  ASSERT_TRUE(framework::CreateDesktopLink(other, base::AnsiToUtf16(Link("Game Client")),
+                                           {u"Game Client"}));
   EXPECT_FALSE(app::LinkExistsOnDesktop(executable_, desktop_));
-  app::EnsureDesktopShortcut(settings_, executable_, desktop_, "elsewhere");
+  app::EnsureDesktopShortcut(settings_, executable_, desktop_, "elsewhere", "");
   std::string target;
   ASSERT_TRUE(framework::ReadLinkTarget(Link("Game Client"), &target));
   EXPECT_EQ(target, executable_);

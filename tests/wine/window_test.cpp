@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "framework/app_icon.h"
 #include "framework/message_box.h"
 #include "framework/win32/native_win32.h"
 #include "framework/window.h"
@@ -402,10 +403,13 @@ TEST(Shell, TooltipHotKeyAndOpen) {
 
   EXPECT_FALSE(ShellOpen(u""));
   EXPECT_FALSE(ShellOpen(std::u16string(u"a\0b", 3)));
-  EXPECT_FALSE(AddTrayIcon(nullptr, 1, WM_USER, u"tip"));
-  EXPECT_TRUE(AddTrayIcon(&dialog, 1, WM_USER, std::u16string(300, u'x')));  // tip cut to fit
+  CMenu trayMenu;
+  trayMenu.AppendMenu(IDCANCEL, u"Quit");
+  EXPECT_FALSE(AddTrayIcon(nullptr, 1, WM_USER, u"tip", trayMenu));
+  // The tip is cut to fit.
+  EXPECT_TRUE(AddTrayIcon(&dialog, 1, WM_USER, std::u16string(300, u'x'), trayMenu));
   EXPECT_TRUE(dialog.native()->hasTray);
-  EXPECT_TRUE(AddTrayIcon(&dialog, 1, WM_USER, u"again"));
+  EXPECT_TRUE(AddTrayIcon(&dialog, 1, WM_USER, u"again", trayMenu));
   const CSize screen = GetScreenSize();
   EXPECT_GT(screen.cx, 0);
   const CRect work = GetWorkArea();
@@ -563,6 +567,52 @@ TEST(Icons, TopLevelDialogsCarryTheExecutablesIcon) {
     for (WPARAM which : {ICON_BIG, ICON_SMALL})
       EXPECT_NE(::SendMessageW(hwnd, WM_GETICON, which, 0), 0) << id << " " << which;
   }
+}
+
+// The colour at the middle of an icon, as 0xRRGGBB.
+COLORREF IconCentre(HICON icon) {
+  ICONINFO info = {};
+  if (!GetIconInfo(icon, &info)) return CLR_INVALID;
+  BITMAP bitmap = {};
+  GetObjectW(info.hbmColor, sizeof(bitmap), &bitmap);
+  HDC dc = CreateCompatibleDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, info.hbmColor);
+  const COLORREF colour = ::GetPixel(dc, bitmap.bmWidth / 2, bitmap.bmHeight / 2);
+  SelectObject(dc, old);
+  DeleteDC(dc);
+  DeleteObject(info.hbmColor);
+  DeleteObject(info.hbmMask);
+  return RGB(GetBValue(colour), GetGValue(colour), GetRValue(colour));
+}
+
+// Runs last among the icon tests: the brand's icon is set for the rest of the process.
+TEST(Icons, TheBrandsPictureReplacesTheExecutablesIconAtEverySize) {
+  Bitmap picture(40, 40, 32);
+  for (int y = 0; y < 40; ++y)
+    for (int x = 0; x < 40; ++x) {
+      uint8_t* pixel = picture.Row(y) + x * 4;
+      pixel[0] = 0x30, pixel[1] = 0x20, pixel[2] = 0xE0, pixel[3] = 0xFF;  // BGRA
+    }
+  SetAppIconPicture(Bitmap());  // an invalid picture keeps the executable's icon
+  CDialog before(107, nullptr);
+  ASSERT_TRUE(before.Create(107, nullptr));
+  const auto builtIn =
+      reinterpret_cast<HICON>(::SendMessageW(WindowHandle(&before), WM_GETICON, ICON_BIG, 0));
+  ASSERT_NE(builtIn, nullptr);
+  EXPECT_NE(IconCentre(builtIn), 0xE02030u);
+
+  SetAppIconPicture(picture);
+  for (int id : {102, 107}) {
+    CDialog dialog(id, nullptr);
+    ASSERT_TRUE(dialog.Create(id, nullptr));
+    for (WPARAM which : {ICON_BIG, ICON_SMALL}) {
+      const auto icon =
+          reinterpret_cast<HICON>(::SendMessageW(WindowHandle(&dialog), WM_GETICON, which, 0));
+      ASSERT_NE(icon, nullptr) << id << " " << which;
+      EXPECT_EQ(IconCentre(icon), 0xE02030u) << id << " " << which;
+    }
+  }
+  EXPECT_EQ(IconCentre(AppIconHandle(16, 16)), 0xE02030u);
 }
 
 // ---- message boxes, activation and posting from workers ---------------------------------

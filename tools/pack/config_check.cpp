@@ -332,10 +332,31 @@ class Checker {
     return png.size() >= 12 && std::memcmp(png.data() + png.size() - 12, kEnd, 12) == 0;
   }
 
+  // Optional: without it the client shows its built-in icon.
+  void CheckBrandIcon() {
+    std::error_code error;
+    if (!fs::exists(folder_ / "icon.png", error)) return;
+    CheckPicture("icon.png", false, "the brand's icon: the client shows its built-in icon");
+    std::vector<uint8_t> bytes;
+    framework::Bitmap icon;
+    if (!ReadWholeFile(folder_ / "icon.png", &bytes) ||
+        !framework::DecodePng(bytes.data(), bytes.size(), &icon))
+      return;
+    const std::string size = std::to_string(icon.width()) + "x" + std::to_string(icon.height());
+    if (icon.width() != icon.height())
+      Warn("icon.png is " + size + ", not square: desktops squeeze it into a square");
+    else if (icon.width() < kSmallestSharpIcon)
+      Warn("icon.png is " + size + ": desktops show it at up to " +
+           std::to_string(kSmallestSharpIcon) + " pixels a side and blur a smaller one");
+  }
+
+  static constexpr int kSmallestSharpIcon = 48;
+
   void CheckPictures() {
     CheckPicture("main1.png", true, "the launcher window: the client shows \"读取图片失败\"");
     CheckPicture("style.png", true, "the game window's skin sheet: it shows no frame or buttons");
     CheckPicture("logo.png", false, "the game window's logo");
+    CheckBrandIcon();
     for (size_t i = 0; i < package_.links.size(); ++i) {
       int type = package_.links[i].type;
       if (type < 1 || type > 3) continue;

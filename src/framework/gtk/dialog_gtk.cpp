@@ -218,6 +218,7 @@ void NativeWindow::CreateTopLevel(CWnd* window, CWnd* parent, UINT style, UINT e
                            window->m_native);
   AttachInputSignals(top, window);
   window->SetAppIcon();
+  ApplyAppWindowClass(GTK_WINDOW(top));
   gtk_widget_show(fixed);
 }
 
@@ -242,31 +243,9 @@ void CWnd::SetLayeredColorKey(COLORREF key) {
   Invalidate();
 }
 
-extern const unsigned char kAppIcon[];
-extern const size_t kAppIconSize;
-
-namespace {
-
-GList* AppIconList() {
-  GdkPixbufLoader* loader = gdk_pixbuf_loader_new_with_type("ico", nullptr);
-  if (loader == nullptr) return nullptr;
-  GList* icons = nullptr;
-  if (gdk_pixbuf_loader_write(loader, kAppIcon, kAppIconSize, nullptr) &&
-      gdk_pixbuf_loader_close(loader, nullptr)) {
-    GdkPixbuf* big = gdk_pixbuf_loader_get_pixbuf(loader);
-    icons = g_list_append(icons, g_object_ref(big));
-    icons = g_list_append(icons, gdk_pixbuf_scale_simple(big, 16, 16, GDK_INTERP_BILINEAR));
-  }
-  g_object_unref(loader);
-  return icons;
-}
-
-}  // namespace
-
 void CWnd::SetAppIcon() {
   if (!m_native || !m_native->topLevel) return;
-  static GList* icons = AppIconList();
-  if (icons) gtk_window_set_icon_list(GTK_WINDOW(m_native->widget), icons);
+  if (GList* icons = AppIconList()) gtk_window_set_icon_list(GTK_WINDOW(m_native->widget), icons);
 }
 
 bool CWnd::GetWindowPlacement(WINDOWPLACEMENT* placement) const {

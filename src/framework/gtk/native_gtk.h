@@ -60,6 +60,13 @@ void InstallEventHook();
 void AttachInputSignals(GtkWidget* widget, CWnd* window);
 // While held, input events wait in order; released, they are handled in later main loop turns.
 void HoldInput(bool hold);
+// The client's icon at the sizes desktops ask for, and at its largest; owned by the backend.
+GList* AppIconList();
+GdkPixbuf* AppIconPixbuf();
+// Gives a top-level window, before it is shown, the class set for the client's windows.
+void ApplyAppWindowClass(GtkWindow* window);
+// The name the client goes by on the desktop: its window class, else the program name.
+const char* AppId();
 
 struct CDC::Surface {
   cairo_surface_t* surface;  // CAIRO_FORMAT_RGB24

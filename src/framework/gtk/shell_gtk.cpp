@@ -1,5 +1,4 @@
-// Popup menus, the system-wide hot key (an X11 key grab on the root window) and the
-// notification-area icon (an XEmbed tray icon) on GTK.
+// Popup menus and the system-wide hot key (an X11 key grab on the root window) on GTK.
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
@@ -91,33 +90,6 @@ bool RegisterHotKey(CWnd* window, int id, UINT modifiers, UINT virtualKey) {
   filtering = true;
   HotKeys().push_back({window, id, code});
   return ok;
-}
-
-bool AddTrayIcon(CWnd* window, UINT id, UINT callbackMessage, const std::u16string& tip) {
-  static GtkStatusIcon* icon = nullptr;  // one per process, kept to the end
-  if (icon) return true;
-  G_GNUC_BEGIN_IGNORE_DEPRECATIONS
-  icon = gtk_status_icon_new_from_icon_name("applications-games");
-  gtk_status_icon_set_tooltip_text(icon, base::Utf16ToUtf8(tip).c_str());
-  struct Target {
-    CWnd* window;
-    UINT id;
-    UINT message;
-  };
-  auto* target = new Target{window, id, callbackMessage};
-  g_signal_connect(icon, "activate", G_CALLBACK(+[](GtkStatusIcon*, Target* t) {
-                     if (LiveWindows().count(t->window))
-                       t->window->SendMessage(t->message, t->id, WM_LBUTTONUP);
-                   }),
-                   target);
-  g_signal_connect(icon, "popup-menu", G_CALLBACK(+[](GtkStatusIcon*, guint, guint, Target* t) {
-                     if (LiveWindows().count(t->window))
-                       t->window->SendMessage(t->message, t->id, WM_RBUTTONUP);
-                   }),
-                   target);
-  gtk_status_icon_set_visible(icon, TRUE);
-  G_GNUC_END_IGNORE_DEPRECATIONS
-  return true;
 }
 
 }  // namespace framework

@@ -80,13 +80,17 @@ std::string QuotedExec(const std::string& path) {
 }  // namespace
 
 bool CreateDesktopLink(const std::string& target, const std::u16string& linkPath16,
-                       const std::u16string& name) {
+                       const LinkFace& face) {
   const std::string linkPath = base::Utf16ToUtf8(linkPath16);
   GKeyFile* file = g_key_file_new();
   g_key_file_set_string(file, "Desktop Entry", "Type", "Application");
-  g_key_file_set_string(file, "Desktop Entry", "Name", base::Utf16ToUtf8(name).c_str());
+  g_key_file_set_string(file, "Desktop Entry", "Name", base::Utf16ToUtf8(face.name).c_str());
   g_key_file_set_string(file, "Desktop Entry", "Exec", QuotedExec(target).c_str());
   g_key_file_set_string(file, "Desktop Entry", "Terminal", "false");
+  if (!face.iconFile.empty())
+    g_key_file_set_string(file, "Desktop Entry", "Icon", face.iconFile.c_str());
+  if (!face.windowClass.empty())
+    g_key_file_set_string(file, "Desktop Entry", "StartupWMClass", face.windowClass.c_str());
   gsize length = 0;
   gchar* text = g_key_file_to_data(file, &length, nullptr);
   g_key_file_free(file);

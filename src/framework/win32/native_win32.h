@@ -54,6 +54,9 @@ void SetActiveObject(HWND host, IOleInPlaceActiveObject* object);
 // Shows `text` as the tooltip of `window`; empty text removes it.
 void SetNativeTooltip(NativeWindow* window, const std::u16string& text);
 
+// The client's icon at a size; owned by the backend, valid to the end.
+HICON AppIconHandle(int width, int height);
+
 struct CDC::Surface {
   HDC dc = nullptr;
   HBITMAP bitmap = nullptr;

@@ -17,8 +17,6 @@ const wchar_t* Wide(const std::u16string& text) {
   return reinterpret_cast<const wchar_t*>(text.c_str());
 }
 
-constexpr int kAppIconId = 128;
-
 }  // namespace
 
 bool ShellOpen(const std::u16string& target) {
@@ -66,7 +64,9 @@ bool RegisterHotKey(CWnd* window, int id, UINT modifiers, UINT virtualKey) {
   return hwnd && ::RegisterHotKey(hwnd, id, modifiers, virtualKey);
 }
 
-bool AddTrayIcon(CWnd* window, UINT id, UINT callbackMessage, const std::u16string& tip) {
+// The window shows `menu` itself on WM_RBUTTONUP: the shell has no menu of its own here.
+bool AddTrayIcon(CWnd* window, UINT id, UINT callbackMessage, const std::u16string& tip,
+                 const CMenu&) {
   HWND hwnd = WindowHandle(window);
   if (hwnd == nullptr) return false;
   NOTIFYICONDATAW icon = {};
@@ -75,7 +75,7 @@ bool AddTrayIcon(CWnd* window, UINT id, UINT callbackMessage, const std::u16stri
   icon.uID = id;
   icon.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
   icon.uCallbackMessage = callbackMessage;
-  icon.hIcon = LoadIconW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(kAppIconId));
+  icon.hIcon = AppIconHandle(GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON));
   if (icon.hIcon == nullptr)
     icon.hIcon = LoadIconW(nullptr, reinterpret_cast<const wchar_t*>(IDI_APPLICATION));
   const size_t length = std::min(tip.size(), std::size(icon.szTip) - 1);

@@ -70,8 +70,8 @@ bool ReadLinkTarget(const std::string& linkPath, std::string* target) {
   return ok;
 }
 
-bool CreateDesktopLink(const std::string& target, const std::u16string& linkPath,
-                       const std::u16string&) {
+// The shell names a link after its file and shows the target's own icon.
+bool CreateDesktopLink(const std::string& target, const std::u16string& linkPath, const LinkFace&) {
   ComScope com;
   IShellLinkW* link = nullptr;
   if (!com.ok() || FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER,

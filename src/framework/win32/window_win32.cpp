@@ -560,17 +560,14 @@ void CWnd::SetFullScreenState(bool on) {
 void CWnd::SetAppIcon() {
   HWND hwnd = WindowHandle(this);
   if (hwnd == nullptr || !m_native->topLevel) return;
-  HINSTANCE module = GetModuleHandleW(nullptr);
-  // Shared icons at the system's own sizes: the system frees them.
   const struct {
     WPARAM which;
     int width, height;
   } sizes[] = {{ICON_BIG, GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON)},
                {ICON_SMALL, GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON)}};
   for (const auto& size : sizes) {
-    HANDLE icon = LoadImageW(module, MAKEINTRESOURCEW(128), IMAGE_ICON, size.width, size.height,
-                             LR_DEFAULTCOLOR | LR_SHARED);
-    if (icon) ::SendMessageW(hwnd, WM_SETICON, size.which, reinterpret_cast<LPARAM>(icon));
+    if (HICON icon = AppIconHandle(size.width, size.height))
+      ::SendMessageW(hwnd, WM_SETICON, size.which, reinterpret_cast<LPARAM>(icon));
   }
 }
 
