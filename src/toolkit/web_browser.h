@@ -20,4 +20,8 @@ namespace toolkit {
 // engine loads; empty when the URL has no such origin (opaque ones included).
 std::string SecurityOrigin(const std::string& url);
 
+// Notes in the client's log that the top document at `url` did not load, and why. Only its
+// origin: the rest of an address may carry the player's session.
+void LogPageFailure(const std::string& url, const std::string& reason);
+
 }  // namespace toolkit

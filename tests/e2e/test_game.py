@@ -411,3 +411,37 @@ def test_identity_with_a_lookup_host_that_never_answers(display, tmp_path):
         client.kill()
         server.close()
         silent.close()
+
+
+@pytest.mark.parametrize("page", ["answers 404", "no server"])
+def test_a_game_page_that_does_not_load_is_logged(display, tmp_path, page):
+    server = harness.PageServer()
+    port = server.port if page == "answers 404" else harness.free_port()
+    url = "http://127.0.0.1:%d/missing.html?session=s3cret" % port
+    config = harness.copy_config(str(tmp_path / "config"),
+                                 replace={"cg.txt": brand_text(url, "")})
+    client_path = str(tmp_path / "client")
+    assert harness.pack(config, client_path).returncode == 0
+    data = tmp_path / "data"
+    client = harness.Client(client_path, env=dict(os.environ, XDG_DATA_HOME=str(data)))
+    log = data / "client" / "client.log"
+    expected = "page: http://127.0.0.1:%d did not load: " % port
+
+    def logged():
+        return log.exists() and expected in log.read_text()
+    try:
+        assert harness.eventually(logged, 20), log.read_text() if log.exists() else "no log"
+        text = log.read_text()
+        if page == "answers 404":
+            assert expected + "HTTP 404" in text
+        else:
+            # The player sees that the page could not be opened, not an empty window.
+            def words_shown():
+                rows = harness.screen_pixels(400, 240, 480, 80)
+                return sum(1 for row in rows for p in row if min(p) > 150) > 50
+            assert harness.eventually(words_shown, 10)
+        # The rest of the address may carry the player's session.
+        assert "s3cret" not in text
+    finally:
+        client.kill()
+        server.close()

@@ -13,6 +13,14 @@
 namespace toolkit {
 namespace {
 
+// Shown in place of a page that could not be loaded; %s is the reason, HTML-escaped.
+// Light on black, since the game window paints every page's body black.
+constexpr char kFailurePage[] =
+    "<!DOCTYPE html><html style=\"background:#000;height:100%%\"><head>"
+    "<meta charset=\"utf-8\"></head><body style=\"color:#ddd;font:16px sans-serif;"
+    "text-align:center;padding-top:15%%\"><p style=\"font-size:20px\">页面无法打开</p>"
+    "<p>%s</p></body></html>";
+
 constexpr char kMessageHandler[] = "clientExternal";
 constexpr guint kCallTimeoutMs = 5000;
 constexpr int kMaxArguments = 64;  // more from a page are dropped
@@ -236,6 +244,39 @@ struct CWebBrowser::Impl {
     if (event == WEBKIT_LOAD_FINISHED) events->DocumentComplete(self->owner, url);
   }
 
+  // An error page of the server still loads; the log says what the player saw.
+  static void OnLoadFinished(WebKitWebView* view, WebKitLoadEvent event, Impl*) {
+    if (event != WEBKIT_LOAD_FINISHED) return;
+    WebKitWebResource* page = webkit_web_view_get_main_resource(view);
+    WebKitURIResponse* response = page ? webkit_web_resource_get_response(page) : nullptr;
+    const guint status = response ? webkit_uri_response_get_status_code(response) : 0;
+    if (status >= 400)
+      LogPageFailure(webkit_web_resource_get_uri(page), "HTTP " + std::to_string(status));
+  }
+
+  // Navigations that the client or the page stopped are no failures. The engine's own error
+  // page would leave the window empty; the player sees what happened instead.
+  static gboolean OnLoadFailed(WebKitWebView* view, WebKitLoadEvent, gchar* uri, GError* error,
+                               Impl*) {
+    if (g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED) ||
+        g_error_matches(error, WEBKIT_POLICY_ERROR,
+                        WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE))
+      return FALSE;
+    LogPageFailure(uri, error->message);
+    gchar* reason = g_markup_escape_text(error->message, -1);
+    gchar* page = g_strdup_printf(kFailurePage, reason);
+    webkit_web_view_load_alternate_html(view, page, uri, nullptr);
+    g_free(page);
+    g_free(reason);
+    return TRUE;
+  }
+
+  static gboolean OnTlsFailed(WebKitWebView*, gchar* uri, GTlsCertificate*,
+                              GTlsCertificateFlags, Impl*) {
+    LogPageFailure(uri, "its certificate is not trusted");
+    return FALSE;
+  }
+
   static gboolean OnContextMenu(WebKitWebView*, WebKitContextMenu*, GdkEvent*, WebKitHitTestResult*,
                                 Impl* self) {
     return self->controller != nullptr;  // handled: no menu
@@ -376,6 +417,9 @@ bool CWebBrowser::Create(const std::u16string& windowName, UINT style, const fra
   RefuseDownloads();
   g_signal_connect(view, "decide-policy", G_CALLBACK(Impl::OnDecidePolicy), &impl);
   g_signal_connect(view, "load-changed", G_CALLBACK(Impl::OnLoadChanged), &impl);
+  g_signal_connect(view, "load-changed", G_CALLBACK(Impl::OnLoadFinished), &impl);
+  g_signal_connect(view, "load-failed", G_CALLBACK(Impl::OnLoadFailed), &impl);
+  g_signal_connect(view, "load-failed-with-tls-errors", G_CALLBACK(Impl::OnTlsFailed), &impl);
   g_signal_connect(view, "context-menu", G_CALLBACK(Impl::OnContextMenu), &impl);
   g_signal_connect(view, "script-dialog", G_CALLBACK(Impl::OnScriptDialog), &impl);
   g_signal_connect(impl.content, "script-message-received::clientExternal",

@@ -99,6 +99,7 @@ class CWebUIController : public DWebBrowserEvents2, public IDocHostUIHandler {
   void RouteEvent(DISPID id, const DISPPARAMS& params);
   bool IsTopFrame(const VARIANT* frame) const;
   static void RefuseDownload(const DISPPARAMS& params);
+  void LogNavigateError(const DISPPARAMS& params);
 
   std::unique_ptr<ForeignDocumentHandler> m_foreignHandler;
 };

@@ -1,6 +1,8 @@
 // The UI controller: the control's event sink and the documents' UI handler.
 #include <exdispid.h>
 
+#include <cstdio>
+
 #include "base/text.h"
 #include "toolkit/web_browser.h"
 #include "toolkit/win32/web_ui_controller.h"
@@ -140,6 +142,7 @@ STDMETHODIMP CWebUIController::Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS*
     HookDocument(frame->pdispVal);
   }
   if (id == DISPID_FILEDOWNLOAD) RefuseDownload(*params);
+  if (id == DISPID_NAVIGATEERROR) LogNavigateError(*params);
   RouteEvent(id, *params);
   return S_OK;
 }
@@ -153,6 +156,20 @@ void CWebUIController::RefuseDownload(const DISPPARAMS& params) {
     return;
   if (active && active->vt == VT_BOOL && active->boolVal == VARIANT_TRUE) return;
   *cancel->pboolVal = VARIANT_TRUE;
+}
+
+// NavigateError(frame, URL, target frame, status code, cancel), for the top document only.
+void CWebUIController::LogNavigateError(const DISPPARAMS& params) {
+  const VARIANT* status = EventArgument(params, 3);
+  if (params.cArgs < 5 || !IsTopFrame(EventArgument(params, 0))) return;
+  if (status->vt == (VT_BYREF | VT_VARIANT) && status->pvarVal) status = status->pvarVal;
+  const long code = status->vt == VT_I4 ? status->lVal : 0;
+  char reason[32];
+  if (code >= 400 && code < 600)
+    std::snprintf(reason, sizeof reason, "HTTP %ld", code);
+  else
+    std::snprintf(reason, sizeof reason, "error 0x%08lX", static_cast<unsigned long>(code));
+  LogPageFailure(base::Utf16ToUtf8(ArgumentText(EventArgument(params, 1))), reason);
 }
 
 void CWebUIController::RouteEvent(DISPID id, const DISPPARAMS& params) {
