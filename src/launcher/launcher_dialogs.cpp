@@ -111,7 +111,11 @@ bool CLauncherStandardDlg::CreateBrowser(const config::LinkEntry& entry) {
   m_browsers.push_back(std::make_unique<toolkit::CWebBrowserEx>());
   toolkit::CWebBrowserEx& browser = *m_browsers.back();
   // Only the first browser reports its navigations and documents.
-  if (id == kFirstBrowserId) browser.SetEventHandler(this);
+  if (id == kFirstBrowserId) {
+    browser.SetEventHandler(this);
+    m_handOffOrigins =
+        game::BridgeOrigins(entry.url, m_config.settings.bridgeOrigins, toolkit::SecurityOrigin);
+  }
   if (!browser.Create(u"", WS_CHILD, rect, this, id)) return false;
   browser.Navigate(u"about:blank");
   browser.AttachUIController(false);
@@ -128,11 +132,20 @@ void CLauncherStandardDlg::DocumentComplete(toolkit::CWebBrowser*, const std::u1
 }
 
 void CLauncherStandardDlg::BeforeNavigate2(toolkit::CWebBrowser*, const std::u16string& url,
-                                           const std::u16string&, bool*) {
+                                           const std::u16string&,
+                                           const std::string& initiatorOrigin, bool* cancel) {
   std::string gameUrl;
   if (m_handedOver ||
       !launcher::GameUrlFromNavigation(base::Utf16ToAnsi(url), m_config.gameHeader, &gameUrl))
     return;
+  // An advertisement or widget framed by the login page doesn't choose the game.
+  if (!game::OriginAllowed(initiatorOrigin, m_handOffOrigins)) {
+    base::Log("hand-off: refused from " +
+              (initiatorOrigin.empty() ? std::string("a document of unknown origin")
+                                       : initiatorOrigin));
+    *cancel = true;
+    return;
+  }
   m_handedOver = true;
   // Only where the game is: the rest of its address may carry the player's session.
   const std::string origin = toolkit::SecurityOrigin(gameUrl);

@@ -50,7 +50,8 @@ class CLauncherStandardDlg : public toolkit::CStandardDialog, public toolkit::IW
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
   void BeforeNavigate2(toolkit::CWebBrowser* browser, const std::u16string& url,
-                       const std::u16string& frameName, bool* cancel) override;
+                       const std::u16string& frameName, const std::string& initiatorOrigin,
+                       bool* cancel) override;
   void DocumentComplete(toolkit::CWebBrowser* browser, const std::u16string& url) override;
 
  private:
@@ -66,4 +67,6 @@ class CLauncherStandardDlg : public toolkit::CStandardDialog, public toolkit::IW
   framework::CRect m_pageRect;
   bool m_pageShown = false;
   bool m_handedOver = false;
+  // Documents of these origins may hand the game over: the login page's and bridgeOrigins.
+  std::vector<std::string> m_handOffOrigins;
 };

@@ -12,8 +12,11 @@ class IWebBrowserEvents {
  public:
   virtual ~IWebBrowserEvents() = default;
   // Before the main frame or a frame navigates; setting *cancel stops the navigation.
+  // `initiatorOrigin` is the serialised origin of the document that started it, as far as the
+  // engine lets the browser know; "" when unknown.
   virtual void BeforeNavigate2(CWebBrowser* browser, const std::u16string& url,
-                               const std::u16string& frameName, bool* cancel) {}
+                               const std::u16string& frameName, const std::string& initiatorOrigin,
+                               bool* cancel) {}
   virtual void NavigateComplete2(CWebBrowser* browser, const std::u16string& url) {}
   // The top document is now the one at `url` (after NavigateComplete2 for it).
   virtual void TopDocumentChanged(CWebBrowser* browser, const std::u16string& url) {}

@@ -16,8 +16,10 @@ PICTURE = (860, 540)  # the demo's main1.png
 ORIGIN = (202, 110)   # centred on 1280 x 800 by the framed size, as the system does
 
 
-def brand(tmp_path, server, login, first_url="", header="client://loadgame|", icon=None):
+def brand(tmp_path, server, login, first_url="", header="client://loadgame|", icon=None,
+          bridge_origins=""):
     text = open(os.path.join(harness.DEMO_CONFIG, "cg.txt"), encoding="utf-8").read()
+    text = re.sub(r"(?m)^bridgeOrigins=.*$", "bridgeOrigins=" + bridge_origins, text)
     text = re.sub(r"(?m)^firstUrl=.*$", "firstUrl=" + first_url, text)
     text = re.sub(r"(?m)^gameheader=.*$", "gameheader=" + header, text)
     text = re.sub(r"(?m)^url=http://127.0.0.1:8765/launcher/login.html$", "url=" + login, text)
@@ -119,6 +121,60 @@ def test_a_frame_can_hand_over_too(display, tmp_path, server):
     finally:
         client.kill()
         os.remove(os.path.join(server.directory, "framed-%d.html" % server.port))
+
+
+def framed_login(server, frame_server, how, target, referrer=""):
+    frame = frame_server.url("handing-frame.html?" + urllib.parse.urlencode(
+        {"how": how, "target": target, "referrer": referrer}))
+    return server.url("frame-login.html?frame=" + urllib.parse.quote(frame, safe=""))
+
+
+# A frame of another origin (an advertisement, a widget) tries to choose the game.
+@pytest.mark.parametrize("how,target,referrer", [
+    ("link", "header", ""),
+    ("form", "header", ""),
+    ("link", "query", "no"),
+    ("self", "query", ""),
+    ("self", "query", "no"),
+    ("top", "query", ""),
+])
+def test_a_frame_of_another_origin_hands_nothing_over(display, tmp_path, server, how, target,
+                                                       referrer):
+    other = harness.PageServer()
+    landed = server.url("landed.html")
+    address = ("client://loadgame|" + landed if target == "header"
+               else landed + "?next=client://loadgame|x")
+    data = tmp_path / "data"
+    client = harness.Client(brand(tmp_path, server, framed_login(server, other, how, address,
+                                                                 referrer)),
+                            env=dict(os.environ, XDG_DATA_HOME=str(data)))
+    try:
+        assert other.report("frame-loaded", timeout=20) == how
+        time.sleep(3.0)
+        assert not any(r["what"] == "landed" for r in server.reports)
+        assert launcher_shown()
+        log = (data / "client" / "client.log").read_text()
+        assert "hand-off: refused from " in log
+        assert "starts the game" not in log
+    finally:
+        client.kill()
+        other.close()
+
+
+# Frames of the login page's own origin and of bridgeOrigins still hand over.
+@pytest.mark.parametrize("frame_origin", ["login page's", "bridgeOrigins"])
+def test_a_trusted_frame_hands_over(display, tmp_path, server, frame_origin):
+    other = harness.PageServer()
+    frame_server = server if frame_origin == "login page's" else other
+    landed = server.url("landed.html")
+    login = framed_login(server, frame_server, "link", "client://loadgame|" + landed)
+    client = harness.Client(brand(tmp_path, server, login,
+                                  bridge_origins="http://127.0.0.1:%d" % other.port))
+    try:
+        assert server.report("landed", timeout=25) == landed
+    finally:
+        client.kill()
+        other.close()
 
 
 def test_header_in_other_letter_case_hands_nothing_over(display, tmp_path, server):

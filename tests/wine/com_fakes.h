@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "base/text.h"
 #include "toolkit/browser_events.h"
 #include "toolkit/script_value.h"
 
@@ -431,8 +432,9 @@ class External : public toolkit::IExternal {
 class Events : public toolkit::IWebBrowserEvents {
  public:
   void BeforeNavigate2(toolkit::CWebBrowser*, const std::u16string& url,
-                       const std::u16string& frame, bool* cancel) override {
-    heard.push_back(u"before " + url + u" " + frame);
+                       const std::u16string& frame, const std::string& initiator,
+                       bool* cancel) override {
+    heard.push_back(u"before " + url + u" " + frame + u" from " + base::Utf8ToUtf16(initiator));
     *cancel = url == cancelled;
   }
   void NavigateComplete2(toolkit::CWebBrowser*, const std::u16string& url) override {

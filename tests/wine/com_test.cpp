@@ -297,6 +297,8 @@ TEST(WebUIController, NavigationsReachTheOwner) {
   CWebUIController controller;
   controller.m_events = &events;
   fakes::Browser frame;
+  // The frame's current document stands for the one that started the navigation.
+  frame.location = u"https://login.example:8443/page?session=1";
 
   for (const std::u16string target : {u"https://go.example/", u"https://stop.example/"}) {
     StringVariant url(target), frameName(u"main"), empty(u"");
@@ -322,7 +324,8 @@ TEST(WebUIController, NavigationsReachTheOwner) {
   EXPECT_EQ(Fire(&controller, DISPID_DOCUMENTCOMPLETE, args), S_OK);
   EXPECT_EQ(events.heard,
             (std::vector<std::u16string>{
-                u"before https://go.example/ main", u"before https://stop.example/ main",
+                u"before https://go.example/ main from https://login.example:8443",
+                u"before https://stop.example/ main from https://login.example:8443",
                 u"navigated https://go.example/", u"complete https://go.example/"}));
 }
 

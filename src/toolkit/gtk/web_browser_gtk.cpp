@@ -4,6 +4,7 @@
 #include <webkit2/webkit2.h>
 
 #include <algorithm>
+#include <deque>
 #include <vector>
 
 #include "base/text.h"
@@ -77,6 +78,29 @@ constexpr char kBridgeScript[] = R"js((function () {
     window.webkit.messageHandlers.clientExternal.postMessage([origin, e.detail]);
   }, true);
 })();)js";
+
+// Every document tells, from the isolated world, which address a link or form of it is about
+// to open, with its true origin. The engine's navigation decision names no source document;
+// this is how the owner learns which document started a navigation.
+constexpr char kNavigationHandler[] = "clientNavigation";
+constexpr char kNavigationScript[] = R"js((function () {
+  function announce(url) {
+    if (typeof url !== 'string' || url.length > @LIMIT@) return;
+    window.webkit.messageHandlers.clientNavigation.postMessage([self.origin, url]);
+  }
+  document.addEventListener('click', function (e) {
+    for (var n = e.target; n; n = n.parentNode) {
+      if ((n.localName === 'a' || n.localName === 'area') && typeof n.href === 'string') {
+        announce(n.href);
+        return;
+      }
+    }
+  }, true);
+  document.addEventListener('submit', function (e) {
+    if (e.target && typeof e.target.action === 'string') announce(e.target.action);
+  }, true);
+})();)js";
+constexpr size_t kMaxAnnouncements = 16;  // the latest; a navigation follows its own at once
 
 constexpr char kNoScrollBars[] =
     "::-webkit-scrollbar { display: none !important; width: 0 !important; height: 0 !important; }";
@@ -199,6 +223,33 @@ struct CWebBrowser::Impl {
   WebKitUserContentManager* content = nullptr;
   CWebUIController* controller = nullptr;
   bool silent = false;
+  struct Announcement {
+    std::string origin, url;
+  };
+  std::deque<Announcement> announcements;
+
+  // [origin, URL] from the navigation script of a document.
+  static void OnNavigationMessage(WebKitUserContentManager*, WebKitJavascriptResult* message,
+                                  Impl* self) {
+    JSCValue* envelope = webkit_javascript_result_get_js_value(message);
+    if (!jsc_value_is_array(envelope)) return;
+    self->announcements.push_back({ElementText(envelope, 0), ElementText(envelope, 1)});
+    if (self->announcements.size() > kMaxAnnouncements) self->announcements.pop_front();
+  }
+
+  // The origin of the document that started a navigation to `url`: the one that announced it
+  // last, else the one its Referer names (a document that sends none stays unknown: "").
+  std::string InitiatorOrigin(const std::string& url, WebKitURIRequest* request) {
+    for (auto it = announcements.rbegin(); it != announcements.rend(); ++it) {
+      if (it->url != url) continue;
+      std::string origin = it->origin;
+      announcements.erase(std::next(it).base());
+      return origin;
+    }
+    SoupMessageHeaders* headers = webkit_uri_request_get_http_headers(request);
+    const char* referrer = headers ? soup_message_headers_get_one(headers, "Referer") : nullptr;
+    return referrer ? SecurityOrigin(referrer) : std::string();
+  }
 
   static gboolean OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision,
                                  WebKitPolicyDecisionType type, Impl* self) {
@@ -212,10 +263,11 @@ struct CWebBrowser::Impl {
     WebKitNavigationAction* action =
         webkit_navigation_policy_decision_get_navigation_action(navigation);
     WebKitURIRequest* request = webkit_navigation_action_get_request(action);
+    const std::string url = webkit_uri_request_get_uri(request);
     bool cancel = false;
-    self->owner->m_events->BeforeNavigate2(self->owner, Wide(webkit_uri_request_get_uri(request)),
+    self->owner->m_events->BeforeNavigate2(self->owner, base::Utf8ToUtf16(url),
                                            Wide(webkit_navigation_action_get_frame_name(action)),
-                                           &cancel);
+                                           self->InitiatorOrigin(url, request), &cancel);
     if (!cancel) return FALSE;
     webkit_policy_decision_ignore(decision);
     return TRUE;
@@ -343,6 +395,12 @@ struct CWebBrowser::Impl {
   void InstallUserContent() {
     webkit_user_content_manager_remove_all_scripts(content);
     webkit_user_content_manager_remove_all_style_sheets(content);
+    const std::string navigationScript = Filled(kNavigationScript, "", "");
+    WebKitUserScript* navigation = webkit_user_script_new_for_world(
+        navigationScript.c_str(), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
+        WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, kBridgeWorld, nullptr, nullptr);
+    webkit_user_content_manager_add_script(content, navigation);
+    webkit_user_script_unref(navigation);
     if (controller == nullptr) return;
     if (!controller->m_showScrollBars) {
       WebKitUserStyleSheet* sheet =
@@ -368,7 +426,7 @@ struct CWebBrowser::Impl {
   }
 
   static std::string Filled(std::string script, const std::string& mark, const std::string& what) {
-    script.replace(script.find(mark), mark.size(), what);
+    if (!mark.empty()) script.replace(script.find(mark), mark.size(), what);
     const std::string limit = std::to_string(kMaxCallText);
     for (size_t at; (at = script.find("@LIMIT@")) != std::string::npos;)
       script.replace(at, 7, limit);
@@ -426,6 +484,11 @@ bool CWebBrowser::Create(const std::u16string& windowName, UINT style, const fra
                    G_CALLBACK(Impl::OnScriptMessage), &impl);
   webkit_user_content_manager_register_script_message_handler_in_world(
       impl.content, kMessageHandler, kBridgeWorld);
+  g_signal_connect(impl.content, "script-message-received::clientNavigation",
+                   G_CALLBACK(Impl::OnNavigationMessage), &impl);
+  webkit_user_content_manager_register_script_message_handler_in_world(
+      impl.content, kNavigationHandler, kBridgeWorld);
+  impl.InstallUserContent();
   return true;
 }
 

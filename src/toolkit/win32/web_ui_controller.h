@@ -100,6 +100,7 @@ class CWebUIController : public DWebBrowserEvents2, public IDocHostUIHandler {
   bool IsTopFrame(const VARIANT* frame) const;
   static void RefuseDownload(const DISPPARAMS& params);
   void LogNavigateError(const DISPPARAMS& params);
+  static std::string FrameOrigin(const VARIANT* frame);
 
   std::unique_ptr<ForeignDocumentHandler> m_foreignHandler;
 };

@@ -184,7 +184,8 @@ void CWebUIController::RouteEvent(DISPID id, const DISPPARAMS& params) {
   const VARIANT* cancelArg = EventArgument(params, 6);
   if (cancelArg->vt != (VT_BYREF | VT_BOOL) || cancelArg->pboolVal == nullptr) return;
   bool cancel = false;
-  m_events->BeforeNavigate2(m_owner, url, ArgumentText(EventArgument(params, 3)), &cancel);
+  m_events->BeforeNavigate2(m_owner, url, ArgumentText(EventArgument(params, 3)),
+                            FrameOrigin(EventArgument(params, 0)), &cancel);
   if (cancel) *cancelArg->pboolVal = VARIANT_TRUE;
 }
 
@@ -237,6 +238,26 @@ void CWebUIController::HookDocument(IDispatch* dispatch) {
   ReleaseAndClear(&custom);
   ReleaseAndClear(&document);
   ReleaseAndClear(&frame);
+}
+
+// The control names the frame that navigates, not the document that asked for it: the
+// frame's current document stands for it, which is right for a frame that navigates itself.
+std::string CWebUIController::FrameOrigin(const VARIANT* frame) {
+  IWebBrowser2* browser = nullptr;
+  if (frame == nullptr || frame->vt != VT_DISPATCH || frame->pdispVal == nullptr ||
+      FAILED(frame->pdispVal->QueryInterface(IID_IWebBrowser2,
+                                             reinterpret_cast<void**>(&browser))) ||
+      browser == nullptr)
+    return "";
+  BSTR location = nullptr;
+  std::string origin;
+  if (SUCCEEDED(browser->get_LocationURL(&location)) && location) {
+    origin = SecurityOrigin(base::Utf16ToUtf8(
+        std::u16string(reinterpret_cast<const char16_t*>(location), SysStringLen(location))));
+    SysFreeString(location);
+  }
+  browser->Release();
+  return origin;
 }
 
 // The frame's own address decides, so that a foreign frame inside an accepted page stays out.
