@@ -291,6 +291,37 @@ TEST(WebUIController, ForeignOriginDocumentsGetNoExternal) {
   }
 }
 
+// Each chain runs from a document up through the documents holding its frame elements.
+TEST(WebUIController, ADocumentsOriginIsTheOneTheEngineGivesIt) {
+  using Link = CWebUIController::DocumentLink;
+  struct Case {
+    std::vector<Link> chain;
+    std::string origin;
+  } cases[] = {
+      {{{"https://game.example/play", false}}, "https://game.example"},
+      {{{"https://game.example:8080/a", false}, {"https://portal.example/", false}},
+       "https://game.example:8080"},
+      // A blank document carries its creator's origin, through blank ones between.
+      {{{"about:blank", false}, {"https://game.example/", false}}, "https://game.example"},
+      {{{"", false}, {"about:blank", false}, {"https://game.example/", false}},
+       "https://game.example"},
+      {{{"about:blank", false}}, ""},
+      // Sandboxing makes a document opaque, and every frame nested in it.
+      {{{"https://game.example/ask", true}, {"https://game.example/", false}}, "null"},
+      {{{"https://game.example/ask", false},
+        {"https://game.example/f", true},
+        {"https://game.example/", false}},
+       "null"},
+      {{{"about:blank", true}, {"https://game.example/", false}}, "null"},
+      // An address of no origin gives none, and nothing is inherited past it.
+      {{{"javascript:1", false}, {"https://game.example/", false}}, ""},
+      {{}, ""},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(CWebUIController::EffectiveOrigin(c.chain), c.origin)
+        << (c.chain.empty() ? "" : c.chain[0].url);
+}
+
 TEST(WebUIController, NavigationsReachTheOwner) {
   fakes::Events events;
   events.cancelled = u"https://stop.example/";
@@ -322,11 +353,10 @@ TEST(WebUIController, NavigationsReachTheOwner) {
                                DispatchArg(static_cast<IWebBrowser2*>(&frame))};
   EXPECT_EQ(Fire(&controller, DISPID_NAVIGATECOMPLETE2, args), S_OK);
   EXPECT_EQ(Fire(&controller, DISPID_DOCUMENTCOMPLETE, args), S_OK);
-  EXPECT_EQ(events.heard,
-            (std::vector<std::u16string>{
-                u"before https://go.example/ main from https://login.example:8443",
-                u"before https://stop.example/ main from https://login.example:8443",
-                u"navigated https://go.example/", u"complete https://go.example/"}));
+  EXPECT_EQ(events.heard, (std::vector<std::u16string>{
+                              u"before https://go.example/ main from https://login.example:8443",
+                              u"before https://stop.example/ main from https://login.example:8443",
+                              u"navigated https://go.example/", u"complete https://go.example/"}));
 }
 
 TEST(WebUIController, OnlyTheControlsOwnNavigationChangesTheTopDocument) {

@@ -91,6 +91,17 @@ class CWebUIController : public DWebBrowserEvents2, public IDocHostUIHandler {
   IWebBrowserEvents* m_events = nullptr;
   CWebBrowser* m_owner = nullptr;
 
+  // A document as the engine shows it, and the frame element that holds it.
+  struct DocumentLink {
+    std::string url;
+    bool sandboxed = false;  // its frame element's sandbox attribute takes the origin away
+  };
+  // The origin of the first document of `chain` (each link after it holds the one before):
+  // opaque ("null") when any frame element on the way up is sandboxed, since sandboxing
+  // passes on to nested frames; else the first address that isn't about:blank (a blank
+  // document carries its creator's origin); "" when there is none.
+  static std::string EffectiveOrigin(const std::vector<DocumentLink>& chain);
+
  private:
   // The handler given to documents of a foreign origin: the same answers, no window.external.
   class ForeignDocumentHandler;
@@ -101,6 +112,7 @@ class CWebUIController : public DWebBrowserEvents2, public IDocHostUIHandler {
   static void RefuseDownload(const DISPPARAMS& params);
   void LogNavigateError(const DISPPARAMS& params);
   static std::string FrameOrigin(const VARIANT* frame);
+  static std::vector<DocumentLink> DocumentChain(IWebBrowser2* frame);
 
   std::unique_ptr<ForeignDocumentHandler> m_foreignHandler;
 };

@@ -1,6 +1,8 @@
 // The UI controller: the control's event sink and the documents' UI handler.
 #include <exdispid.h>
+#include <mshtml.h>
 
+#include <cctype>
 #include <cstdio>
 
 #include "base/text.h"
@@ -42,6 +44,44 @@ std::u16string ArgumentText(const VARIANT* arg) {
   if (arg == nullptr || arg->vt != VT_BSTR || arg->bstrVal == nullptr) return {};
   return std::u16string(reinterpret_cast<const char16_t*>(arg->bstrVal),
                         SysStringLen(arg->bstrVal));
+}
+
+// The frame or iframe element that holds `document`; null for the top document.
+IHTMLElement* FrameElementOf(IHTMLDocument2* document) {
+  IHTMLWindow2* window = nullptr;
+  IHTMLWindow4* window4 = nullptr;
+  IHTMLFrameBase* frameBase = nullptr;
+  IHTMLElement* element = nullptr;
+  if (SUCCEEDED(document->get_parentWindow(&window)) && window &&
+      SUCCEEDED(
+          window->QueryInterface(__uuidof(IHTMLWindow4), reinterpret_cast<void**>(&window4))) &&
+      window4 && SUCCEEDED(window4->get_frameElement(&frameBase)) && frameBase)
+    frameBase->QueryInterface(IID_IHTMLElement, reinterpret_cast<void**>(&element));
+  ReleaseAndClear(&frameBase);
+  ReleaseAndClear(&window4);
+  ReleaseAndClear(&window);
+  return element;
+}
+
+// Whether a frame element's sandbox attribute takes its document's origin away: present,
+// without the allow-same-origin token.
+bool SandboxMakesOpaque(IHTMLElement* element) {
+  VARIANT value;
+  VariantInit(&value);
+  BSTR attribute = SysAllocString(L"sandbox");
+  bool opaque = false;
+  if (SUCCEEDED(element->getAttribute(attribute, 0, &value)) && value.vt != VT_NULL &&
+      value.vt != VT_EMPTY) {
+    std::string tokens = value.vt == VT_BSTR ? base::Utf16ToUtf8(ArgumentText(&value)) : "";
+    for (char& c : tokens) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    tokens = " " + tokens + " ";
+    for (char& c : tokens)
+      if (std::isspace(static_cast<unsigned char>(c))) c = ' ';
+    opaque = tokens.find(" allow-same-origin ") == std::string::npos;
+  }
+  SysFreeString(attribute);
+  VariantClear(&value);
+  return opaque;
 }
 
 }  // namespace
@@ -245,8 +285,8 @@ void CWebUIController::HookDocument(IDispatch* dispatch) {
 std::string CWebUIController::FrameOrigin(const VARIANT* frame) {
   IWebBrowser2* browser = nullptr;
   if (frame == nullptr || frame->vt != VT_DISPATCH || frame->pdispVal == nullptr ||
-      FAILED(frame->pdispVal->QueryInterface(IID_IWebBrowser2,
-                                             reinterpret_cast<void**>(&browser))) ||
+      FAILED(
+          frame->pdispVal->QueryInterface(IID_IWebBrowser2, reinterpret_cast<void**>(&browser))) ||
       browser == nullptr)
     return "";
   BSTR location = nullptr;
@@ -260,14 +300,58 @@ std::string CWebUIController::FrameOrigin(const VARIANT* frame) {
   return origin;
 }
 
-// The frame's own address decides, so that a foreign frame inside an accepted page stays out.
+// The document's own origin decides, so that a foreign frame inside an accepted page stays out.
 bool CWebUIController::MayUseExternal(IWebBrowser2* frame) {
   if (m_external == nullptr || m_originPolicy == nullptr) return true;
+  return m_originPolicy->AcceptsOrigin(EffectiveOrigin(DocumentChain(frame)));
+}
+
+std::string CWebUIController::EffectiveOrigin(const std::vector<DocumentLink>& chain) {
+  std::string origin;
+  for (const DocumentLink& link : chain) {
+    if (link.sandboxed) return "null";
+    const bool blank = link.url.empty() || link.url.rfind("about:blank", 0) == 0;
+    if (origin.empty() && !blank) origin = SecurityOrigin(link.url);
+    if (origin.empty() && !blank) return "";  // an address of no origin: nothing to inherit
+  }
+  return origin;
+}
+
+// From the frame's document up through the documents that hold each frame element; the walk
+// stops where the engine answers no more (the top document, or one it keeps from us).
+std::vector<CWebUIController::DocumentLink> CWebUIController::DocumentChain(IWebBrowser2* frame) {
+  std::vector<DocumentLink> chain;
   BSTR location = nullptr;
-  if (FAILED(frame->get_LocationURL(&location)) || location == nullptr) return false;
-  const std::u16string url(reinterpret_cast<const char16_t*>(location), SysStringLen(location));
-  SysFreeString(location);
-  return m_originPolicy->AcceptsOrigin(SecurityOrigin(base::Utf16ToUtf8(url)));
+  if (SUCCEEDED(frame->get_LocationURL(&location)) && location) {
+    chain.push_back({base::Utf16ToUtf8(std::u16string(reinterpret_cast<const char16_t*>(location),
+                                                      SysStringLen(location))),
+                     false});
+    SysFreeString(location);
+  }
+  IDispatch* dispatch = nullptr;
+  IHTMLDocument2* document = nullptr;
+  if (SUCCEEDED(frame->get_Document(&dispatch)) && dispatch)
+    dispatch->QueryInterface(IID_IHTMLDocument2, reinterpret_cast<void**>(&document));
+  ReleaseAndClear(&dispatch);
+  constexpr int kMaxDepth = 16;
+  for (int depth = 0; document && depth < kMaxDepth && !chain.empty(); ++depth) {
+    IHTMLElement* holder = FrameElementOf(document);
+    ReleaseAndClear(&document);
+    if (holder == nullptr) break;
+    chain.back().sandboxed = SandboxMakesOpaque(holder);
+    if (SUCCEEDED(holder->get_document(&dispatch)) && dispatch)
+      dispatch->QueryInterface(IID_IHTMLDocument2, reinterpret_cast<void**>(&document));
+    ReleaseAndClear(&dispatch);
+    ReleaseAndClear(&holder);
+    BSTR url = nullptr;
+    if (document == nullptr || FAILED(document->get_URL(&url)) || url == nullptr) break;
+    chain.push_back({base::Utf16ToUtf8(
+                         std::u16string(reinterpret_cast<const char16_t*>(url), SysStringLen(url))),
+                     false});
+    SysFreeString(url);
+  }
+  ReleaseAndClear(&document);
+  return chain;
 }
 
 // ---- UI handler ----------------------------------------------------------------------------
