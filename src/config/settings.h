@@ -50,6 +50,9 @@ struct GlobalSettings {
   char updatePublicKey[128] = {};  // minisign public key that new builds must be signed with
 };
 
+// What a [linkN] section makes on the launcher (LinkEntry::type); other values make nothing.
+enum class LinkType : int32_t { kLinkButton = 1, kMinimize = 2, kClose = 3, kWebPage = 4 };
+
 struct LinkEntry {
   char url[256] = {};
   int32_t x = 0;
@@ -58,6 +61,9 @@ struct LinkEntry {
   int32_t height = 0;
   int32_t type = 0;
 };
+
+// What a [menuN] item does (MenuEntry::type); other values make an item that does nothing.
+enum class MenuType : int32_t { kRestart = 1, kCleanCache = 2, kFullScreen = 3, kVersionLine = 4 };
 
 struct MenuEntry {
   char title[64] = {};
@@ -72,6 +78,26 @@ struct PictureEntry {
   int32_t interval = 0;
   int32_t count = 0;
 };
+
+// What a [gamebuttonN] does (GameButtonEntry::type); other values make a button that does
+// nothing.
+enum class GameButtonType : int32_t {
+  kLink = 1,
+  kClose = 5,
+  kMaximize = 6,  // hidden while maximised
+  kMinimize = 7,
+  kHideToTray = 8,
+  kRestore = 10,  // shown only while maximised
+  kSettings = 11,
+  kPageLink = 12,        // a link the page may replace
+  kHiddenPageLink = 13,  // hidden until the page links and shows it
+};
+
+// Whether a record's type number is `type`.
+template <typename Type>
+bool IsType(int32_t number, Type type) {
+  return number == static_cast<int32_t>(type);
+}
 
 struct GameButtonEntry {
   int32_t x = 0;

@@ -44,6 +44,27 @@ bool ParameterInt(const std::vector<ScriptValue>& args, int32_t* value) {
   }
 }
 
+PageCall DecodePageCommand(const std::vector<ScriptValue>& args) {
+  PageCall call;
+  const int code = CommandCode(args);
+  if (code < 1 || code > 10) return call;
+  call.command = static_cast<PageCommand>(code);
+  switch (call.command) {
+    case PageCommand::kSetPageLink:
+    case PageCommand::kSetTitle:
+    case PageCommand::kShowHiddenLink:
+      if (!ParameterText(args, &call.text)) call.command = PageCommand::kNone;
+      break;
+    case PageCommand::kReserved:
+    case PageCommand::kWindowAction:
+      if (!ParameterInt(args, &call.value)) call.command = PageCommand::kNone;
+      break;
+    default:
+      break;
+  }
+  return call;
+}
+
 std::string PageMessage(int code, const std::string& body) {
   constexpr size_t kBodyBuffer = 64;
   return std::to_string(code) + ":" + body.substr(0, kBodyBuffer - 1);

@@ -14,6 +14,35 @@ namespace game {
 // Messages to the page.
 enum PageMessageCode { kRightDown = 2, kRightUp = 3, kIdentity = 5, kFunctionKey = 6 };
 
+// The page's commands: the code in the first argument of JsCallClient.
+enum class PageCommand {
+  kNone = 0,
+  kClose = 1,
+  kRestart = 2,
+  kForwardKeys = 3,
+  kSetPageLink = 4,  // the link of the type-12 button
+  kReserved = 5,     // takes an integer and does nothing
+  kSetTitle = 6,
+  kReportIdentity = 7,
+  kShowHiddenLink = 8,  // link and show the type-13 button
+  kFlash = 9,
+  kWindowAction = 10,
+};
+
+// The integer parameter of PageCommand::kWindowAction; other values do nothing.
+enum class WindowAction { kRestart = 1, kClose = 3, kLeaveFullScreen = 4, kEnterFullScreen = 5 };
+
+// A call as the game window runs it.
+struct PageCall {
+  PageCommand command = PageCommand::kNone;
+  std::u16string text;  // kSetPageLink, kSetTitle, kShowHiddenLink
+  int32_t value = 0;    // kReserved, kWindowAction
+};
+
+// What a call of JsCallClient asks for: kNone for no argument, an unknown code, or a command
+// whose parameter is missing or of the wrong kind.
+PageCall DecodePageCommand(const std::vector<toolkit::ScriptValue>& args);
+
 // The command of a call: a string read as _wtoi reads wide text, VT_INT or VT_UINT as their
 // value, anything else (a plain script number, VT_I4) 0. No argument: 0.
 int CommandCode(const std::vector<toolkit::ScriptValue>& args);

@@ -11,9 +11,11 @@
 #include "game/bridge_rules.h"
 #include "game/identity.h"
 
+using config::GameButtonType;
 using framework::Bitmap;
 using framework::CPoint;
 using framework::CRect;
+using game::PageCommand;
 
 namespace {
 
@@ -135,11 +137,13 @@ bool CGameDialog::CreateSkinButtons(const Bitmap& sheet) {
     button->SetTypeTag(static_cast<uint8_t>(e.type));
     button->SetSkin(frames[config::kFrameNormal], frames[config::kFramePressed],
                     frames[config::kFrameHover], nullptr, nullptr, nullptr, 0, 0, 0);
-    if ((e.type == 1 || e.type == 12) && game::IsWebLink(e.url)) button->SetLink(e.url);
+    const bool linked = config::IsType(e.type, GameButtonType::kLink) ||
+                        config::IsType(e.type, GameButtonType::kPageLink);
+    if (linked && game::IsWebLink(e.url)) button->SetLink(e.url);
     if (e.tips[0]) button->SetTipText(Utf8(e.tips));
     button->SetLabelColor(static_cast<COLORREF>(e.color));
     button->SetIndex(static_cast<int32_t>(k));
-    if (e.type == 13) button->ShowWindow(SW_HIDE);
+    if (config::IsType(e.type, GameButtonType::kHiddenPageLink)) button->ShowWindow(SW_HIDE);
     m_skinButtons.push_back(std::move(button));
   }
   return true;
@@ -223,8 +227,8 @@ void CGameDialog::MaximizeToWorkArea() {
   if (m_restoreRectValid && !m_maximized) m_restoreRect = NormalPosition();
   m_maximized = true;
   const CRect work = framework::GetWorkArea();
-  if (auto* restore = FindButtonByType(10)) restore->ShowWindow(SW_SHOW);
-  if (auto* maximize = FindButtonByType(6)) maximize->ShowWindow(SW_HIDE);
+  if (auto* restore = FindButtonByType(GameButtonType::kRestore)) restore->ShowWindow(SW_SHOW);
+  if (auto* maximize = FindButtonByType(GameButtonType::kMaximize)) maximize->ShowWindow(SW_HIDE);
   ShowAt(work);
   LayoutChildren();
 }
@@ -237,8 +241,8 @@ void CGameDialog::RestoreNormalSize() {
                                            Settings().minGameHeight);
     m_restoreRectValid = true;
   }
-  if (auto* restore = FindButtonByType(10)) restore->ShowWindow(SW_HIDE);
-  if (auto* maximize = FindButtonByType(6)) maximize->ShowWindow(SW_SHOW);
+  if (auto* restore = FindButtonByType(GameButtonType::kRestore)) restore->ShowWindow(SW_HIDE);
+  if (auto* maximize = FindButtonByType(GameButtonType::kMaximize)) maximize->ShowWindow(SW_SHOW);
   ShowAt(m_restoreRect);
   LayoutChildren();
 }
@@ -282,9 +286,9 @@ void CGameDialog::ShowSkinButtons(bool show) {
 
 // ---- commands ------------------------------------------------------------------------------
 
-toolkit::CxSkinButton* CGameDialog::FindButtonByType(int type) const {
+toolkit::CxSkinButton* CGameDialog::FindButtonByType(GameButtonType type) const {
   for (const auto& button : m_skinButtons)
-    if (static_cast<int>(button->GetTypeTag()) == type) return button.get();
+    if (config::IsType(button->GetTypeTag(), type)) return button.get();
   return nullptr;
 }
 
@@ -329,12 +333,12 @@ void CGameDialog::ConfirmAndClearCache() {
 }
 
 void CGameDialog::ShowSettingsMenu() {
-  toolkit::CxSkinButton* button = FindButtonByType(11);
+  toolkit::CxSkinButton* button = FindButtonByType(GameButtonType::kSettings);
   const CRect r = button ? button->GetWindowRect() : GetWindowRect();
   framework::CMenu menu;
   for (const config::MenuEntry& m : m_config.menus) {
     std::u16string text = Utf8(m.title);
-    if (m.type == 4) text += Utf8(Settings().version);
+    if (config::IsType(m.type, config::MenuType::kVersionLine)) text += Utf8(Settings().version);
     menu.AppendMenu(kMenuBaseId + m.type, text);
   }
   menu.TrackPopupMenu({r.left, r.bottom + 1}, this);
@@ -395,31 +399,31 @@ void CGameDialog::OnActivate(UINT state) {
 
 bool CGameDialog::OnCommand(WPARAM wParam, LPARAM) {
   switch (wParam & 0xFFFF) {
-    case kMenuBaseId + 1:
+    case MenuId(config::MenuType::kRestart):
       ConfirmRestart();
       return true;
-    case kMenuBaseId + 2:
+    case MenuId(config::MenuType::kCleanCache):
       ConfirmAndClearCache();
       return true;
-    case kMenuBaseId + 3:
+    case MenuId(config::MenuType::kFullScreen):
       ToggleFullScreen();
       return true;
-    case kButtonBaseId + 5:
+    case ButtonId(GameButtonType::kClose):
       OnCancel();
       return true;
-    case kButtonBaseId + 6:
+    case ButtonId(GameButtonType::kMaximize):
       MaximizeToWorkArea();
       return true;
-    case kButtonBaseId + 7:
+    case ButtonId(GameButtonType::kMinimize):
       ShowWindow(SW_MINIMIZE);
       return true;
-    case kButtonBaseId + 8:
+    case ButtonId(GameButtonType::kHideToTray):
       HideToTray();
       return true;
-    case kButtonBaseId + 10:
+    case ButtonId(GameButtonType::kRestore):
       RestoreNormalSize();
       return true;
-    case kButtonBaseId + 11:
+    case ButtonId(GameButtonType::kSettings):
       ShowSettingsMenu();
       return true;
     default:
@@ -523,7 +527,7 @@ LRESULT CGameDialog::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
 
 // ---- the bridge ----------------------------------------------------------------------------
 
-void CGameDialog::SetButtonLink(int type, const std::u16string& url, bool show) {
+void CGameDialog::SetButtonLink(GameButtonType type, const std::u16string& url, bool show) {
   const std::string link = base::Utf16ToAnsi(url);
   if (link.size() + 1 > 256 || !game::IsWebLink(link)) return;
   toolkit::CxSkinButton* button = FindButtonByType(type);
@@ -533,50 +537,58 @@ void CGameDialog::SetButtonLink(int type, const std::u16string& url, bool show) 
 }
 
 void CGameDialog::DispatchPageCommand(const std::vector<toolkit::ScriptValue>& args) {
-  if (args.empty()) return;
-  std::u16string text;
-  int32_t value = 0;
-  switch (game::CommandCode(args)) {
-    case 1:
+  const game::PageCall call = game::DecodePageCommand(args);
+  switch (call.command) {
+    case PageCommand::kClose:
       EndWithOk();
       break;
-    case 2:
+    case PageCommand::kRestart:
       StartNewInstance();
       EndWithOk();
       break;
-    case 3:
+    case PageCommand::kForwardKeys:
       m_keysToPage = true;
       break;
-    case 4:
-      if (game::ParameterText(args, &text)) SetButtonLink(12, text, false);
+    case PageCommand::kSetPageLink:
+      SetButtonLink(GameButtonType::kPageLink, call.text, false);
       break;
-    case 6:
-      if (!game::ParameterText(args, &text)) break;
-      m_titleText = Utf8(Settings().title) + u"-" + text;
+    case PageCommand::kSetTitle:
+      m_titleText = Utf8(Settings().title) + u"-" + call.text;
       LayoutChildren();
       if (m_pBrowser) m_pBrowser->Invalidate();
       break;
-    case 7:
+    case PageCommand::kReportIdentity:
       ReportMachineIdentity();
       break;
-    case 8:
-      if (game::ParameterText(args, &text)) SetButtonLink(13, text, true);
+    case PageCommand::kShowHiddenLink:
+      SetButtonLink(GameButtonType::kHiddenPageLink, call.text, true);
       break;
-    case 9:
+    case PageCommand::kFlash:
       if (m_flashAllowed) SetTimer(kFlashTimer, 1000);
       break;
-    case 10:
-      if (!game::ParameterInt(args, &value)) break;
-      if (value == 1) {
-        StartNewInstance();
-        EndWithOk();
-      } else if (value == 3) {
-        EndWithOk();
-      } else if (value == 4 && m_fullScreen) {
-        LeaveFullScreen();
-      } else if (value == 5 && !m_fullScreen) {
-        EnterFullScreen();
-      }
+    case PageCommand::kWindowAction:
+      RunWindowAction(call.value);
+      break;
+    case PageCommand::kNone:
+    case PageCommand::kReserved:
+      break;
+  }
+}
+
+void CGameDialog::RunWindowAction(int32_t action) {
+  switch (static_cast<game::WindowAction>(action)) {
+    case game::WindowAction::kRestart:
+      StartNewInstance();
+      EndWithOk();
+      break;
+    case game::WindowAction::kClose:
+      EndWithOk();
+      break;
+    case game::WindowAction::kLeaveFullScreen:
+      if (m_fullScreen) LeaveFullScreen();
+      break;
+    case game::WindowAction::kEnterFullScreen:
+      if (!m_fullScreen) EnterFullScreen();
       break;
     default:
       break;

@@ -47,6 +47,13 @@ class CGameDialog : public framework::CDialog, public toolkit::IWebBrowserEvents
   static constexpr UINT kTrayIconId = 128;
   static constexpr UINT_PTR kFlashTimer = 102;
   static constexpr int kMenuBaseId = 2034;
+  // Command ids: a skin button's is kButtonBaseId + its type, a menu item's kMenuBaseId + its.
+  static constexpr int ButtonId(config::GameButtonType type) {
+    return kButtonBaseId + static_cast<int>(type);
+  }
+  static constexpr int MenuId(config::MenuType type) {
+    return kMenuBaseId + static_cast<int>(type);
+  }
 
   // The window reads the configuration and its pictures from `config`, which outlives it.
   CGameDialog(config::ConfigPackage& config, framework::CWnd* parent);
@@ -80,7 +87,7 @@ class CGameDialog : public framework::CDialog, public toolkit::IWebBrowserEvents
   framework::CMenu TrayMenu() const;
   void HideToTray();
   void ShowSettingsMenu();
-  toolkit::CxSkinButton* FindButtonByType(int type) const;
+  toolkit::CxSkinButton* FindButtonByType(config::GameButtonType type) const;
   void ConfirmAndClearCache();
 
   void DispatchPageCommand(const std::vector<toolkit::ScriptValue>& args);
@@ -100,7 +107,8 @@ class CGameDialog : public framework::CDialog, public toolkit::IWebBrowserEvents
   void StopFlashing();
   framework::CRect NormalPosition() const;
   void ShowAt(const framework::CRect& rect);
-  void SetButtonLink(int type, const std::u16string& url, bool show);
+  void SetButtonLink(config::GameButtonType type, const std::u16string& url, bool show);
+  void RunWindowAction(int32_t action);
   void ShowSkinButtons(bool show);
   void ShowWindowAgain();
   bool CreateSkinButtons(const framework::Bitmap& sheet);

@@ -9,6 +9,7 @@
 #include "launcher/handoff.h"
 #include "update/update_worker.h"
 
+using config::LinkType;
 using framework::Bitmap;
 using framework::CRect;
 
@@ -76,10 +77,12 @@ bool CLauncherStandardDlg::OnInitDialog() {
   const auto& links = m_config.links;
   for (size_t i = 0; i < links.size(); ++i) {
     const config::LinkEntry& entry = links[i];
-    const bool made = entry.type >= 1 && entry.type <= 3
-                          ? CreateButton(entry, static_cast<int>(i + 1))
-                      : entry.type == 4 ? CreateBrowser(entry)
-                                        : true;
+    const bool button = config::IsType(entry.type, LinkType::kLinkButton) ||
+                        config::IsType(entry.type, LinkType::kMinimize) ||
+                        config::IsType(entry.type, LinkType::kClose);
+    const bool made = button ? CreateButton(entry, static_cast<int>(i + 1))
+                      : config::IsType(entry.type, LinkType::kWebPage) ? CreateBrowser(entry)
+                                                                       : true;
     if (!made) return false;
   }
   return true;
@@ -140,9 +143,9 @@ void CLauncherStandardDlg::BeforeNavigate2(toolkit::CWebBrowser*, const std::u16
     return;
   // An advertisement or widget framed by the login page doesn't choose the game.
   if (!game::OriginAllowed(initiatorOrigin, m_handOffOrigins)) {
-    base::Log("hand-off: refused from " +
-              (initiatorOrigin.empty() ? std::string("a document of unknown origin")
-                                       : initiatorOrigin));
+    base::Log("hand-off: refused from " + (initiatorOrigin.empty()
+                                               ? std::string("a document of unknown origin")
+                                               : initiatorOrigin));
     *cancel = true;
     return;
   }
@@ -161,11 +164,11 @@ void CLauncherStandardDlg::OnClose() {
 
 bool CLauncherStandardDlg::OnCommand(WPARAM wParam, LPARAM) {
   switch (wParam & 0xFFFF) {
-    case kButtonBaseId + 2:
+    case ButtonId(LinkType::kMinimize):
       ShowWindow(SW_MINIMIZE);
       if (m_pTranslucent) m_pTranslucent->ShowWindow(SW_MINIMIZE);
       return true;
-    case kButtonBaseId + 3:
+    case ButtonId(LinkType::kClose):
       OnClose();
       return true;
     default:

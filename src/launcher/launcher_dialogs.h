@@ -39,6 +39,10 @@ class CLauncherStandardDlg : public toolkit::CStandardDialog, public toolkit::IW
   static constexpr COLORREF kPageColor = 0x00191F26;  // RGB(38, 31, 25)
   static constexpr int kFirstBrowserId = 150;
   static constexpr int kButtonBaseId = 200;
+  // A link button's command id: kButtonBaseId + its type.
+  static constexpr int ButtonId(config::LinkType type) {
+    return kButtonBaseId + static_cast<int>(type);
+  }
 
   CLauncherStandardDlg(framework::CWnd* parent, config::ConfigPackage& config,
                        GameUrlHandler onGameUrl);

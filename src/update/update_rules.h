@@ -8,7 +8,9 @@
 
 namespace update {
 
-// Results posted to the launcher page.
+// The outcome of one update run. The worker posts it to the launcher page
+// (CLauncherStandardDlg, the job's notify window) as the message number itself, with the job
+// as wParam; the page lets every one of them pass, and client.log says what happened.
 enum Result {
   kUpToDate = 0,
   kReplacementReady = 1,  // a verified build waits for the replacement script; never posted

@@ -1,5 +1,5 @@
-// The update check that the launcher page starts on its own thread; the result is posted to
-// the job's notify window.
+// The update check that the launcher page starts on its own thread; its update::Result is
+// posted to the job's notify window as the message number (see update_rules.h).
 #pragma once
 
 #include "update/update_run.h"

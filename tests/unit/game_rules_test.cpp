@@ -2,6 +2,7 @@
 // calls, key filtering, captions, origins and the identity record.
 #include <gtest/gtest.h>
 
+#include "base/text.h"
 #include "game/bridge_rules.h"
 #include "game/frame_rules.h"
 #include "game/identity.h"
@@ -90,6 +91,44 @@ TEST(BridgeRules, CommandCodeFollowsTheTypeRules) {
   EXPECT_TRUE(game::ParameterInt({ScriptValue::String(u"10"), ScriptValue::Int(5)}, &value));
   EXPECT_EQ(value, 5);
   EXPECT_FALSE(game::ParameterInt({ScriptValue::String(u"10"), ScriptValue::String(u"5")}, &value));
+}
+
+TEST(BridgeRules, DecodePageCommandTakesOnlyCallsWithTheirParameter) {
+  using game::PageCommand;
+  const ScriptValue text = ScriptValue::String(u"https://pay.example/");
+  const ScriptValue number = ScriptValue::Int(5);
+  struct Case {
+    std::vector<ScriptValue> args;
+    PageCommand command;
+    std::u16string text;
+    int32_t value;
+  } cases[] = {
+      {{}, PageCommand::kNone, u"", 0},
+      {{ScriptValue::String(u"1")}, PageCommand::kClose, u"", 0},
+      {{ScriptValue::String(u"2"), text}, PageCommand::kRestart, u"", 0},  // extra is ignored
+      {{ScriptValue::String(u"3")}, PageCommand::kForwardKeys, u"", 0},
+      {{ScriptValue::String(u"4"), text}, PageCommand::kSetPageLink, text.bstrVal, 0},
+      {{ScriptValue::String(u"4")}, PageCommand::kNone, u"", 0},
+      {{ScriptValue::String(u"4"), number}, PageCommand::kNone, u"", 0},
+      {{ScriptValue::String(u"5"), number}, PageCommand::kReserved, u"", 5},
+      {{ScriptValue::String(u"6"), ScriptValue::String(u"S4")}, PageCommand::kSetTitle, u"S4", 0},
+      {{ScriptValue::String(u"7")}, PageCommand::kReportIdentity, u"", 0},
+      {{ScriptValue::String(u"8"), text}, PageCommand::kShowHiddenLink, text.bstrVal, 0},
+      {{ScriptValue::String(u"9")}, PageCommand::kFlash, u"", 0},
+      {{ScriptValue::String(u"10"), number}, PageCommand::kWindowAction, u"", 5},
+      {{ScriptValue::String(u"10"), ScriptValue::String(u"5")}, PageCommand::kNone, u"", 0},
+      {{ScriptValue::String(u"10")}, PageCommand::kNone, u"", 0},
+      {{ScriptValue::String(u"11")}, PageCommand::kNone, u"", 0},
+      {{ScriptValue::String(u"0")}, PageCommand::kNone, u"", 0},
+      {{ScriptValue::Int(1)}, PageCommand::kNone, u"", 0},  // a script number runs nothing
+  };
+  for (const Case& c : cases) {
+    const game::PageCall call = game::DecodePageCommand(c.args);
+    const std::string code = c.args.empty() ? "none" : base::Utf16ToUtf8(c.args[0].bstrVal);
+    EXPECT_EQ(call.command, c.command) << code;
+    EXPECT_EQ(call.text, c.text) << code;
+    EXPECT_EQ(call.value, c.value) << code;
+  }
 }
 
 TEST(BridgeRules, PageMessagesCutTheBodyAt63Bytes) {
