@@ -1,4 +1,4 @@
-// Start-up decisions: which window the client shows first, and the leftovers of an update.
+// Start-up decision: which window the client shows first.
 #pragma once
 
 #include <string>
@@ -16,10 +16,3 @@ struct FirstWindow {
 FirstWindow ChooseFirstWindow(const std::string& firstUrl, const std::u16string& commandLineUrl);
 
 }  // namespace app
-
-// Files that a self-update leaves in the current directory for the next start to delete.
-extern const char kUpdateBackupName[];  // "Launcher_back_up.exe"
-extern const char kUpdateScriptName[];  // "Launcher_update.bat"
-
-// Deletes both leftovers from `directory`; a failed deletion is ignored.
-void RemoveUpdateLeftovers(const std::string& directory);

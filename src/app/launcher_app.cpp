@@ -40,7 +40,7 @@ bool LauncherApp::InitInstance() {
   const std::string dataFolder = framework::AppDataFolder();
   if (!dataFolder.empty()) base::SetLogFile(dataFolder + framework::kPathSeparator + "client.log");
   base::Log("start: " + framework::ModulePath());
-  RemoveUpdateLeftovers(currentDirectory);
+  update::RemoveUpdateLeftovers(currentDirectory);
   update::RemoveUpdateDownloads(dataFolder);
   if (!LoadConfiguration()) return false;
   base::Log(std::string("start: brand \"") + config.settings.title + "\", version " +

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <vector>
 
+#include "base/path.h"
 #include "base/text.h"
 #include "framework/file_system.h"
 #include "framework/shortcut.h"
@@ -22,10 +23,7 @@ bool IsPlainShortcutName(const std::string& name) {
 
 std::string ShortcutName(const std::string& initname, const std::string& executablePath) {
   if (IsPlainShortcutName(initname)) return initname;
-  const size_t slash = executablePath.find_last_of("\\/");
-  std::string name = slash == std::string::npos ? executablePath : executablePath.substr(slash + 1);
-  const size_t dot = name.rfind('.');
-  return dot == std::string::npos ? name : name.substr(0, dot);
+  return base::StemOf(base::FileNameOf(executablePath));
 }
 
 bool LinkExistsOnDesktop(const std::string& executable, const std::string& desktop) {

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstdio>
 
+#include "base/path.h"
 #include "base/text.h"
 #include "framework/winapi.h"
 
@@ -99,10 +100,9 @@ KeyOutcome FilterKey(unsigned message, unsigned key, bool keysToPage, uint32_t n
 
 std::string CloseCaption(const std::string& initname, const std::string& executablePath) {
   if (!initname.empty()) return initname;
-  const size_t slash = executablePath.find_last_of("\\/");
-  std::string name = slash == std::string::npos ? executablePath : executablePath.substr(slash + 1);
-  const size_t dot = name.rfind('.');
-  return dot == std::string::npos ? std::string() : name.substr(0, dot);
+  const std::string name = base::FileNameOf(executablePath);
+  // A name without extension gives no caption, as the rule was first written.
+  return name.find('.') == std::string::npos ? std::string() : base::StemOf(name);
 }
 
 std::vector<std::string> BridgeOrigins(const std::string& gameUrl, const std::string& allowed,

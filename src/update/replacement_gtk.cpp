@@ -13,7 +13,7 @@
 namespace update {
 
 bool StartReplacementScript(const std::string& folder, const std::string& downloaded) {
-  const std::string script = folder + "/Launcher_update.bat";
+  const std::string script = folder + "/" + kScriptName;
   framework::RemoveFile(script);  // one left by an earlier run
   FILE* file = framework::OpenNewFile(script);
   if (file == nullptr) return false;

@@ -11,8 +11,6 @@
 namespace update {
 namespace {
 
-const char kScriptName[] = "Launcher_update.bat";
-
 // Paths go into the script inside double quotes, where cmd.exe still expands "%": a path
 // holding one could name another file. Windows paths can't hold a quote or a line break.
 bool ScriptCanCarry(const std::string& path) {

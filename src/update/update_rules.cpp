@@ -4,13 +4,15 @@
 #include <cstring>
 #include <vector>
 
+#include "base/path.h"
 #include "base/text.h"
 
 namespace update {
 
-namespace {
-
 const char kBackupName[] = "Launcher_back_up.exe";
+const char kScriptName[] = "Launcher_update.bat";
+
+namespace {
 
 std::string DoubleBackslashes(const std::string& line) {
   std::string out;
@@ -45,11 +47,6 @@ std::string ComposeServerUrl(const std::string& server, int port, const std::str
   for (char& c : prefix) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   std::string url = prefix == "http://" ? server : "http://" + server;
   return url + ":" + std::to_string(port) + path;
-}
-
-std::string FileNamePart(const std::string& path) {
-  const size_t slash = path.find_last_of("/\\");
-  return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 bool IsPlainFileName(const std::string& name) {
@@ -148,7 +145,7 @@ std::string ScriptCommandLine(const std::string& script) {
 
 std::string PosixScript(const std::string& exe, const std::string& downloaded,
                         const std::string& appData) {
-  const std::string name = FileNamePart(exe);
+  const std::string name = base::FileNameOf(exe);
   const std::string staged = ShellQuoted(appData + "/" + name);
   const std::string backup = ShellQuoted(FolderOf(exe) + "/" + kBackupName);
   const std::string target = ShellQuoted(exe);

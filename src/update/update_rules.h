@@ -8,6 +8,11 @@
 
 namespace update {
 
+// What a replacement leaves in the install folder, for the next start to delete: the old
+// build and the script that swapped it.
+extern const char kBackupName[];  // "Launcher_back_up.exe"
+extern const char kScriptName[];  // "Launcher_update.bat"
+
 // The outcome of one update run. The worker posts it to the launcher page
 // (CLauncherStandardDlg, the job's notify window) as the message number itself, with the job
 // as wParam; the page lets every one of them pass, and client.log says what happened.
@@ -24,9 +29,6 @@ enum Result {
 // "http://" + server + ":" + port + path; a server already starting with "http://" (any case)
 // keeps its own prefix. Empty when the server is.
 std::string ComposeServerUrl(const std::string& server, int port, const std::string& path);
-
-// The text after the last "/" or "\".
-std::string FileNamePart(const std::string& path);
 
 // A name that is one file in one folder on every platform and that a command script can carry
 // inside double quotes: not empty, no control characters, none of \ / : * ? " < > | %.

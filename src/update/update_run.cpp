@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "base/log.h"
+#include "base/path.h"
 #include "config/config_package.h"
 #include "framework/file_system.h"
 #include "framework/network.h"
@@ -120,6 +121,14 @@ std::string UpdateFolder(const std::string& appDataDir) {
                             : appDataDir + framework::kPathSeparator + kUpdateFolderName;
 }
 
+void RemoveUpdateLeftovers(const std::string& directory) {
+  if (directory.empty()) return;  // an unknown folder, not the root of the drive
+  for (const char* name : {kBackupName, kScriptName}) {
+    std::string path = directory + framework::kPathSeparator + name;
+    if (framework::FileExists(path)) framework::RemoveFile(path);
+  }
+}
+
 void RemoveUpdateDownloads(const std::string& appDataDir) {
   const std::string folder = UpdateFolder(appDataDir);
   if (framework::EnsurePrivateFolder(folder)) framework::RemoveFilesIn(folder);
@@ -133,7 +142,7 @@ int CheckForUpdate(const UpdateJob& job, uint32_t tickCount, std::string* build)
     base::Log("update: not run: the update folder is missing, a link or open to other users");
     return kVersionDownloadFailed;
   }
-  if (!IsPlainFileName(FileNamePart(job.versionUrl))) return kVersionDownloadFailed;
+  if (!IsPlainFileName(base::FileNameOf(job.versionUrl))) return kVersionDownloadFailed;
   std::string line;
   int failure = 0;
   if (!VersionLine(job, &line, &failure)) return failure;
@@ -147,13 +156,13 @@ int CheckForUpdate(const UpdateJob& job, uint32_t tickCount, std::string* build)
               " is offered, but no valid updatePublicKey is set");
     return kExeDownloadFailed;
   }
-  if (!IsPlainFileName(FileNamePart(job.exeUrl))) return kExeDownloadFailed;
+  if (!IsPlainFileName(base::FileNameOf(job.exeUrl))) return kExeDownloadFailed;
 
   const std::string tick = TickText(tickCount);
   const Signature signature = FetchSignature(job, folder, tick);
   if (!signature.check.valid) return kExeDownloadFailed;
   const std::string downloaded =
-      folder + framework::kPathSeparator + tick + FileNamePart(job.exeUrl);
+      folder + framework::kPathSeparator + tick + base::FileNameOf(job.exeUrl);
   if (!framework::HttpDownload(ComposeServerUrl(job.server, job.port, job.exeUrl), downloaded,
                                kStallSeconds, kMaxExecutable)) {
     base::Log("update: the build could not be downloaded");

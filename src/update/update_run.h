@@ -30,6 +30,10 @@ std::string UpdateFolder(const std::string& appDataDir);
 // Removes whatever an earlier run left in the update folder.
 void RemoveUpdateDownloads(const std::string& appDataDir);
 
+// Deletes the backup and the script of a replacement from `directory` (the current one); a
+// failed deletion is ignored.
+void RemoveUpdateLeftovers(const std::string& directory);
+
 // Fetches the version file and, when the server has a newer build signed by the configured
 // key that runs here, downloads and verifies it: kReplacementReady with its path in `build`,
 // or another result. `tick` names the downloads.

@@ -3,9 +3,8 @@
 
 #include <cstring>
 
-#include "app/first_window.h"
+#include "base/path.h"
 #include "base/text.h"
-#include "framework/file_system.h"
 #include "test_support.h"
 
 namespace {
@@ -42,18 +41,6 @@ TEST(CopyBounded, CutsToCapacityMinusOne) {
   EXPECT_STREQ(field, "");
 }
 
-TEST(RemoveUpdateLeftovers, DeletesOnlyTheTwoLeftoversOfThatFolder) {
-  using testing_support::TempFile;
-  TempFile backup(kUpdateBackupName, {1});
-  TempFile script(kUpdateScriptName, {2});
-  TempFile other("Launcher_keep.exe", {3});
-  RemoveUpdateLeftovers(testing_support::TempFolder());
-  EXPECT_FALSE(framework::FileExists(backup.path()));
-  EXPECT_FALSE(framework::FileExists(script.path()));
-  EXPECT_TRUE(framework::FileExists(other.path()));
-  RemoveUpdateLeftovers(testing_support::TempFolder());  // nothing left: no harm
-}
-
 }  // namespace
 
 namespace {
@@ -63,6 +50,27 @@ TEST(JsonQuote, EscapesWhatJsonNeeds) {
   EXPECT_EQ(base::JsonQuote("line\nnext\x01"), "\"line\\u000anext\\u0001\"");
   EXPECT_EQ(base::JsonQuote("游戏"), "\"游戏\"");
   EXPECT_EQ(base::JsonQuote("cut\xE5"), "\"cut\xEF\xBF\xBD\"");  // U+FFFD
+}
+
+TEST(Path, PartsOfAPathWithEitherSlash) {
+  struct Case {
+    const char* path;
+    const char* fileName;
+    const char* folder;
+    const char* stem;
+  } cases[] = {
+      {"/update/launcher.exe", "launcher.exe", "/update", "launcher"},
+      {"a\\b/c\\d.bin", "d.bin", "a\\b/c", "d"},
+      {"C:\\Games\\game.v2.exe", "game.v2.exe", "C:\\Games", "game.v2"},
+      {"plain", "plain", ".", "plain"},
+      {"/dir/", "", "/dir", ""},
+      {"/opt/.hidden", ".hidden", "/opt", ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(base::FileNameOf(c.path), c.fileName) << c.path;
+    EXPECT_EQ(base::FolderOf(c.path), c.folder) << c.path;
+    EXPECT_EQ(base::StemOf(base::FileNameOf(c.path)), c.stem) << c.path;
+  }
 }
 
 }  // namespace

@@ -14,9 +14,11 @@
 #include <cstdlib>
 #include <vector>
 
+#include "framework/file_system.h"
 #include "test_support.h"
 #include "update/signature.h"
 #include "update/update_rules.h"
+#include "update/update_run.h"
 
 namespace {
 
@@ -31,10 +33,6 @@ TEST(UpdateRules, ServerUrlsAndFileNames) {
   EXPECT_EQ(update::ComposeServerUrl("up.example", 80, "/v.txt"), "http://up.example:80/v.txt");
   EXPECT_EQ(update::ComposeServerUrl("HTTP://Up.example", 8080, "/v"), "HTTP://Up.example:8080/v");
   EXPECT_EQ(update::ComposeServerUrl("", 80, "/v.txt"), "");
-  EXPECT_EQ(update::FileNamePart("/update/launcher.exe"), "launcher.exe");
-  EXPECT_EQ(update::FileNamePart("a\\b/c\\d.bin"), "d.bin");
-  EXPECT_EQ(update::FileNamePart("plain"), "plain");
-  EXPECT_EQ(update::FileNamePart("/dir/"), "");
   EXPECT_EQ(update::TickText(2147483648u), "-2147483648");
   EXPECT_EQ(update::TickText(1234), "1234");
 }
@@ -212,6 +210,18 @@ TEST(Signature, PublicKeysAndVersions) {
   EXPECT_FALSE(update::IsValidPublicKey("not base64 at all!"));
   EXPECT_EQ(update::SignedVersion("timestamp:1\tfile:x\tversion: 3.12"), "3.12");
   EXPECT_EQ(update::SignedVersion("timestamp:1"), "");
+}
+
+TEST(RemoveUpdateLeftovers, DeletesOnlyTheTwoLeftoversOfThatFolder) {
+  using testing_support::TempFile;
+  TempFile backup(update::kBackupName, {1});
+  TempFile script(update::kScriptName, {2});
+  TempFile other("Launcher_keep.exe", {3});
+  update::RemoveUpdateLeftovers(testing_support::TempFolder());
+  EXPECT_FALSE(framework::FileExists(backup.path()));
+  EXPECT_FALSE(framework::FileExists(script.path()));
+  EXPECT_TRUE(framework::FileExists(other.path()));
+  update::RemoveUpdateLeftovers(testing_support::TempFolder());  // nothing left: no harm
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <iterator>
 #include <vector>
 
+#include "base/path.h"
 #include "config/config_package.h"
 #include "update/signature.h"
 #include "update/update_rules.h"
@@ -28,8 +29,8 @@ bool OpenBrand(const std::string& path, Brand* brand) {
   brand->opened = brand->package.OpenArchiveFile(path) && brand->package.LoadConfigText() &&
                   brand->package.ParseSettings();
   const config::GlobalSettings& settings = brand->package.settings;
-  brand->versionFile = update::FileNamePart(settings.versionUrl);
-  brand->exeFile = update::FileNamePart(settings.exeUrl);
+  brand->versionFile = base::FileNameOf(settings.versionUrl);
+  brand->exeFile = base::FileNameOf(settings.exeUrl);
   return brand->opened;
 }
 

@@ -1,5 +1,6 @@
 #include <gtk/gtk.h>
 
+#include "base/path.h"
 #include "base/text.h"
 #include "framework/app.h"
 #include "framework/file_system.h"
@@ -28,8 +29,7 @@ int RunApplication(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) arguments.push_back(base::AnsiToUtf16(argv[i]));
   app->SetCommandLine(std::move(arguments));
   std::string path = ModulePath();
-  std::string name = path.substr(path.find_last_of(kPathSeparator) + 1);
-  app->m_appName = name.substr(0, name.find_last_of('.'));
+  app->m_appName = base::StemOf(base::FileNameOf(path));
   if (app->InitInstance()) gtk_main();
   return app->ExitInstance();
 }

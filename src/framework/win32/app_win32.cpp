@@ -7,6 +7,7 @@
 #include <gdiplus.h>
 #include <shellapi.h>
 
+#include "base/path.h"
 #include "base/text.h"
 #include "framework/app.h"
 #include "framework/file_system.h"
@@ -49,8 +50,7 @@ int RunApplication(int, char**) {
   LocalFree(arguments);
   app->SetCommandLine(std::move(list));
   std::string path = ModulePath();
-  std::string name = path.substr(path.find_last_of(kPathSeparator) + 1);
-  app->m_appName = name.substr(0, name.find_last_of('.'));
+  app->m_appName = base::StemOf(base::FileNameOf(path));
   if (app->InitInstance()) {
     ::MSG message;
     while (GetMessageW(&message, nullptr, 0, 0) > 0) {

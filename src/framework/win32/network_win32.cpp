@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "base/path.h"
 #include "base/text.h"
 #include "framework/file_system.h"
 #include "framework/network.h"
@@ -280,9 +281,7 @@ std::string AppDataFolder() {
                               SHGFP_TYPE_CURRENT, roaming)))
     return {};
   // Named after the executable, as the program name names it on Linux.
-  const std::string module = ModulePath();
-  std::string name = module.substr(module.find_last_of('\\') + 1);
-  name = name.substr(0, name.find_last_of('.'));
+  const std::string name = base::StemOf(base::FileNameOf(ModulePath()));
   const std::string folder = std::string(roaming) + "\\" + (name.empty() ? "launcher" : name);
   CreateDirectoryA(folder.c_str(), nullptr);
   return folder;
