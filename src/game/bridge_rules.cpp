@@ -98,44 +98,4 @@ KeyOutcome FilterKey(unsigned message, unsigned key, bool keysToPage, uint32_t n
   return outcome;
 }
 
-std::string CloseCaption(const std::string& initname, const std::string& executablePath) {
-  if (!initname.empty()) return initname;
-  const std::string name = base::FileNameOf(executablePath);
-  // A name without extension gives no caption, as the rule was first written.
-  return name.find('.') == std::string::npos ? std::string() : base::StemOf(name);
-}
-
-std::vector<std::string> BridgeOrigins(const std::string& gameUrl, const std::string& allowed,
-                                       const OriginParser& originOf) {
-  std::vector<std::string> origins;
-  auto add = [&](const std::string& url) {
-    const std::string origin = originOf(url);
-    if (!origin.empty() && origin != "null") origins.push_back(origin);
-  };
-  add(gameUrl);
-  size_t start = 0;
-  while (start <= allowed.size()) {
-    const size_t comma = allowed.find(',', start);
-    std::string entry =
-        allowed.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
-    entry.erase(0, entry.find_first_not_of(" \t"));
-    entry.erase(entry.find_last_not_of(" \t") + 1);
-    if (!entry.empty()) add(entry);
-    if (comma == std::string::npos) break;
-    start = comma + 1;
-  }
-  return origins;
-}
-
-bool OriginAllowed(const std::string& origin, const std::vector<std::string>& origins) {
-  if (origin.empty() || origin == "null") return false;
-  return std::find(origins.begin(), origins.end(), origin) != origins.end();
-}
-
-bool IsWebLink(const std::string& url) {
-  std::string lower = url.substr(0, 8);
-  std::transform(lower.begin(), lower.end(), lower.begin(), ::tolower);
-  return lower.rfind("http://", 0) == 0 || lower.rfind("https://", 0) == 0;
-}
-
 }  // namespace game

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -69,22 +68,5 @@ struct KeyOutcome {
 // page at most every 200 ms once forwarding is on; a key release resets the timer.
 KeyOutcome FilterKey(unsigned message, unsigned key, bool keysToPage, uint32_t now,
                      uint32_t* lastKeyTick);
-
-// The close question's caption: initname, else the executable's file name without extension.
-std::string CloseCaption(const std::string& initname, const std::string& executablePath);
-
-// The origins whose documents may use the bridge: the game URL's and those of the entries of
-// the comma-separated `allowed`, each as `originOf` serialises it (the engine's own parser, so
-// that what is trusted is what the engine loads). URLs it makes no origin of are left out.
-using OriginParser = std::function<std::string(const std::string& url)>;
-std::vector<std::string> BridgeOrigins(const std::string& gameUrl, const std::string& allowed,
-                                       const OriginParser& originOf);
-
-// Whether a document of the serialised `origin` is one of `origins`; opaque ("null") and
-// empty origins never are.
-bool OriginAllowed(const std::string& origin, const std::vector<std::string>& origins);
-
-// Links that commands 4 and 8 may give a button: http and https only.
-bool IsWebLink(const std::string& url);
 
 }  // namespace game

@@ -4,6 +4,8 @@
 #include <thread>
 
 #include "base/text.h"
+#include "common/close_question.h"
+#include "common/page_trust.h"
 #include "config/skin_rules.h"
 #include "framework/file_system.h"
 #include "framework/message_box.h"
@@ -19,7 +21,6 @@ using game::PageCommand;
 
 namespace {
 
-constexpr UINT kQuestionType = MB_OKCANCEL | MB_DEFBUTTON2 | MB_SYSTEMMODAL | MB_TASKMODAL;
 constexpr int kLookupTimeoutSeconds = 4;
 
 std::u16string Utf8(const char* text) {
@@ -42,7 +43,7 @@ HRESULT GameDialogCallback::Invoke(int32_t dispid, const std::vector<toolkit::Sc
 }
 
 bool GameDialogCallback::AcceptsOrigin(const std::string& origin) {
-  return game::OriginAllowed(origin, m_dialog->BridgeOrigins());
+  return common::OriginAllowed(origin, m_dialog->BridgeOrigins());
 }
 
 std::vector<std::string> GameDialogCallback::CallerOrigins() const {
@@ -63,7 +64,7 @@ CGameDialog::~CGameDialog() {
 void CGameDialog::SetGameUrl(const char* text) {
   base::CopyBounded(m_gameUrl, sizeof m_gameUrl, text);
   m_bridgeOrigins =
-      game::BridgeOrigins(m_gameUrl, Settings().bridgeOrigins, toolkit::SecurityOrigin);
+      common::TrustedOrigins(m_gameUrl, Settings().bridgeOrigins, toolkit::SecurityOrigin);
 }
 
 bool CGameDialog::OnInitDialog() {
@@ -139,7 +140,7 @@ bool CGameDialog::CreateSkinButtons(const Bitmap& sheet) {
                     frames[config::kFrameHover], nullptr, nullptr, nullptr, 0, 0, 0);
     const bool linked = config::IsType(e.type, GameButtonType::kLink) ||
                         config::IsType(e.type, GameButtonType::kPageLink);
-    if (linked && game::IsWebLink(e.url)) button->SetLink(e.url);
+    if (linked && common::IsWebLink(e.url)) button->SetLink(e.url);
     if (e.tips[0]) button->SetTipText(Utf8(e.tips));
     button->SetLabelColor(static_cast<COLORREF>(e.color));
     button->SetIndex(static_cast<int32_t>(k));
@@ -292,17 +293,8 @@ toolkit::CxSkinButton* CGameDialog::FindButtonByType(GameButtonType type) const 
   return nullptr;
 }
 
-bool AskCloseQuestion(framework::CWnd* owner, const config::GlobalSettings& settings) {
-  // The configured name is UTF-8 like every configuration text; only the executable's name
-  // comes in the system's code page.
-  const std::u16string caption =
-      settings.initname[0] == 0 ? base::AnsiToUtf16(game::CloseCaption("", framework::ModulePath()))
-                                : Utf8(settings.initname);
-  return framework::ShowMessageBox(owner, Utf8(settings.closeMsg), caption, kQuestionType) == IDOK;
-}
-
 bool CGameDialog::AskToClose() {
-  return AskCloseQuestion(this, Settings());
+  return common::AskCloseQuestion(this, Settings());
 }
 
 void CGameDialog::OnCancel() {
@@ -327,8 +319,8 @@ void CGameDialog::ConfirmAndClearCache() {
   const char16_t* message = base::WidenText(Settings().clearFlashMsg, true);
   if (message == nullptr) return;
   const std::u16string text = message;
-  if (framework::ShowMessageBox(this, text, Utf8(Settings().clearFlashTitle), kQuestionType) ==
-      IDOK)
+  if (framework::ShowMessageBox(this, text, Utf8(Settings().clearFlashTitle),
+                                common::kQuestionType) == IDOK)
     toolkit::ClearBrowserCache();
 }
 
@@ -529,7 +521,7 @@ LRESULT CGameDialog::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
 
 void CGameDialog::SetButtonLink(GameButtonType type, const std::u16string& url, bool show) {
   const std::string link = base::Utf16ToAnsi(url);
-  if (link.size() + 1 > 256 || !game::IsWebLink(link)) return;
+  if (link.size() + 1 > 256 || !common::IsWebLink(link)) return;
   toolkit::CxSkinButton* button = FindButtonByType(type);
   if (button == nullptr) return;
   button->SetLink(link.c_str());
@@ -597,7 +589,7 @@ void CGameDialog::RunWindowAction(int32_t action) {
 
 void CGameDialog::NotifyPage(int code, const std::string& body) {
   // Answers go to the game's documents only, never to whatever page is on top now.
-  if (!game::OriginAllowed(m_topOrigin, m_bridgeOrigins)) return;
+  if (!common::OriginAllowed(m_topOrigin, m_bridgeOrigins)) return;
   std::string text = game::PageMessage(code, body);
   m_gamePage.CallScriptFunction("ClientCallJs", nullptr, &text[0]);
 }

@@ -18,9 +18,6 @@
 
 class CGameDialog;
 
-// The close question of both windows, owned by `owner`: true when answered OK.
-bool AskCloseQuestion(framework::CWnd* owner, const config::GlobalSettings& settings);
-
 // The page's window.external: one method, JsCallClient.
 class GameDialogCallback : public toolkit::IExternal {
  public:

@@ -4,8 +4,8 @@
 
 #include "base/log.h"
 #include "base/text.h"
-#include "game/bridge_rules.h"
-#include "game/game_dialog.h"
+#include "common/close_question.h"
+#include "common/page_trust.h"
 #include "launcher/handoff.h"
 #include "update/update_worker.h"
 
@@ -102,7 +102,7 @@ bool CLauncherStandardDlg::CreateButton(const config::LinkEntry& entry, int numb
   if (!m_config.LoadImageMember(name, down.get())) return false;
   button->SetSkin(normal, down, nullptr, nullptr, nullptr, nullptr, 0, 0, 0);
   // The link is opened by the desktop, so only web addresses are taken.
-  if (game::IsWebLink(entry.url)) button->SetLink(entry.url);
+  if (common::IsWebLink(entry.url)) button->SetLink(entry.url);
   button->SetTypeTag(static_cast<uint8_t>(entry.type));
   m_buttons.push_back(std::move(button));
   return true;
@@ -117,7 +117,7 @@ bool CLauncherStandardDlg::CreateBrowser(const config::LinkEntry& entry) {
   if (id == kFirstBrowserId) {
     browser.SetEventHandler(this);
     m_handOffOrigins =
-        game::BridgeOrigins(entry.url, m_config.settings.bridgeOrigins, toolkit::SecurityOrigin);
+        common::TrustedOrigins(entry.url, m_config.settings.bridgeOrigins, toolkit::SecurityOrigin);
   }
   if (!browser.Create(u"", WS_CHILD, rect, this, id)) return false;
   browser.Navigate(u"about:blank");
@@ -142,7 +142,7 @@ void CLauncherStandardDlg::BeforeNavigate2(toolkit::CWebBrowser*, const std::u16
       !launcher::GameUrlFromNavigation(base::Utf16ToAnsi(url), m_config.gameHeader, &gameUrl))
     return;
   // An advertisement or widget framed by the login page doesn't choose the game.
-  if (!game::OriginAllowed(initiatorOrigin, m_handOffOrigins)) {
+  if (!common::OriginAllowed(initiatorOrigin, m_handOffOrigins)) {
     base::Log("hand-off: refused from " + (initiatorOrigin.empty()
                                                ? std::string("a document of unknown origin")
                                                : initiatorOrigin));
@@ -159,7 +159,7 @@ void CLauncherStandardDlg::BeforeNavigate2(toolkit::CWebBrowser*, const std::u16
 }
 
 void CLauncherStandardDlg::OnClose() {
-  if (AskCloseQuestion(this, m_config.settings)) OnOK();
+  if (common::AskCloseQuestion(this, m_config.settings)) OnOK();
 }
 
 bool CLauncherStandardDlg::OnCommand(WPARAM wParam, LPARAM) {

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "base/text.h"
+#include "common/close_question.h"
+#include "common/page_trust.h"
 #include "game/bridge_rules.h"
 #include "game/frame_rules.h"
 #include "game/identity.h"
@@ -156,9 +158,9 @@ TEST(BridgeRules, KeyFiltering) {
 }
 
 TEST(BridgeRules, CloseCaption) {
-  EXPECT_EQ(game::CloseCaption("演示", "/opt/game.exe"), "演示");
-  EXPECT_EQ(game::CloseCaption("", "C:\\Games\\game.exe"), "game");
-  EXPECT_EQ(game::CloseCaption("", "/usr/bin/launcher"), "");
+  EXPECT_EQ(common::CloseCaption("演示", "/opt/game.exe"), "演示");
+  EXPECT_EQ(common::CloseCaption("", "C:\\Games\\game.exe"), "game");
+  EXPECT_EQ(common::CloseCaption("", "/usr/bin/launcher"), "");
 }
 
 // Stands in for the engine's parser: the part before the path, "null" for data: URLs.
@@ -170,20 +172,20 @@ std::string FakeOrigin(const std::string& url) {
 }
 
 TEST(BridgeRules, OriginsThatMayUseTheBridge) {
-  const std::vector<std::string> origins = game::BridgeOrigins(
+  const std::vector<std::string> origins = common::TrustedOrigins(
       "http://game.example:8080/play/index.html?x=1",
       " https://pay.example , ,data:text/html,x,not a url,\thttp://help.example\t", FakeOrigin);
   EXPECT_EQ(origins, (std::vector<std::string>{"http://game.example:8080", "https://pay.example",
                                                "http://help.example"}));
-  EXPECT_TRUE(game::OriginAllowed("http://game.example:8080", origins));
-  EXPECT_TRUE(game::OriginAllowed("https://pay.example", origins));
-  EXPECT_FALSE(game::OriginAllowed("http://game.example:8081", origins));
-  EXPECT_FALSE(game::OriginAllowed("null", {"null"}));
-  EXPECT_FALSE(game::OriginAllowed("", {""}));
-  EXPECT_TRUE(game::BridgeOrigins("", "", FakeOrigin).empty());
-  EXPECT_TRUE(game::IsWebLink("HTTPS://pay.example/"));
-  EXPECT_FALSE(game::IsWebLink("file:///etc/passwd"));
-  EXPECT_FALSE(game::IsWebLink("javascript:alert(1)"));
+  EXPECT_TRUE(common::OriginAllowed("http://game.example:8080", origins));
+  EXPECT_TRUE(common::OriginAllowed("https://pay.example", origins));
+  EXPECT_FALSE(common::OriginAllowed("http://game.example:8081", origins));
+  EXPECT_FALSE(common::OriginAllowed("null", {"null"}));
+  EXPECT_FALSE(common::OriginAllowed("", {""}));
+  EXPECT_TRUE(common::TrustedOrigins("", "", FakeOrigin).empty());
+  EXPECT_TRUE(common::IsWebLink("HTTPS://pay.example/"));
+  EXPECT_FALSE(common::IsWebLink("file:///etc/passwd"));
+  EXPECT_FALSE(common::IsWebLink("javascript:alert(1)"));
 }
 
 TEST(Identity, RecordAndLookupPage) {

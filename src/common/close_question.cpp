@@ -1,0 +1,27 @@
+#include "common/close_question.h"
+
+#include "base/path.h"
+#include "base/text.h"
+#include "framework/file_system.h"
+#include "framework/message_box.h"
+
+namespace common {
+
+std::string CloseCaption(const std::string& initname, const std::string& executablePath) {
+  if (!initname.empty()) return initname;
+  const std::string name = base::FileNameOf(executablePath);
+  // A name without extension gives no caption, as the rule was first written.
+  return name.find('.') == std::string::npos ? std::string() : base::StemOf(name);
+}
+
+bool AskCloseQuestion(framework::CWnd* owner, const config::GlobalSettings& settings) {
+  // The configured name is UTF-8 like every configuration text; only the executable's name
+  // comes in the system's code page.
+  const std::u16string caption = settings.initname[0] == 0
+                                     ? base::AnsiToUtf16(CloseCaption("", framework::ModulePath()))
+                                     : base::Utf8ToUtf16(settings.initname);
+  return framework::ShowMessageBox(owner, base::Utf8ToUtf16(settings.closeMsg), caption,
+                                   kQuestionType) == IDOK;
+}
+
+}  // namespace common
