@@ -1,33 +1,13 @@
 #include "game/game_dialog.h"
 
-#include <mutex>
-#include <thread>
-
 #include "base/text.h"
-#include "common/close_question.h"
 #include "common/page_trust.h"
 #include "config/skin_rules.h"
-#include "framework/file_system.h"
-#include "framework/message_box.h"
-#include "framework/network.h"
 #include "game/bridge_rules.h"
-#include "game/identity.h"
 
 using config::GameButtonType;
 using framework::Bitmap;
-using framework::CPoint;
 using framework::CRect;
-using game::PageCommand;
-
-namespace {
-
-constexpr int kLookupTimeoutSeconds = 4;
-
-std::u16string Utf8(const char* text) {
-  return base::Utf8ToUtf16(text ? text : "");
-}
-
-}  // namespace
 
 // ---- GameDialogCallback --------------------------------------------------------------------
 
@@ -75,7 +55,7 @@ bool CGameDialog::OnInitDialog() {
   framework::RegisterHotKey(this, kHotKeyId, 0, VK_HOME);
   m_minTrackHeight = std::min(Settings().minGameHeight, work.Height());
   m_minTrackWidth = std::min(Settings().minGameWidth, work.Width());
-  SetWindowText(Utf8(Settings().title));
+  SetWindowText(base::Utf8ToUtf16(Settings().title));
 
   Bitmap sheet;
   if (!m_config.LoadImageMember(config::kSkinSheet, &sheet)) return false;
@@ -96,7 +76,7 @@ bool CGameDialog::OnInitDialog() {
   m_pBrowser->Navigate(u"about:blank");
   m_pBrowser->AttachUIController(false);
   m_pBrowser->SetExternal(m_pCallback.get());
-  m_pBrowser->Navigate(Utf8(m_gameUrl));
+  m_pBrowser->Navigate(base::Utf8ToUtf16(m_gameUrl));
   m_pBrowser->put_Silent(true);
   m_gamePage.AttachDocument(m_pBrowser->get_Document());
 
@@ -109,7 +89,7 @@ bool CGameDialog::OnInitDialog() {
 
   m_titleX = Settings().titlex;
   m_titleY = Settings().titley;
-  m_titleText = Utf8(Settings().title);
+  m_titleText = base::Utf8ToUtf16(Settings().title);
   m_titleColor = static_cast<COLORREF>(Settings().titleColor);
   ModifyStyleEx(0, WS_EX_APPWINDOW);
   m_initialised = true;
@@ -128,7 +108,8 @@ bool CGameDialog::CreateSkinButtons(const Bitmap& sheet) {
     auto button = std::make_unique<toolkit::CxSkinButton>();
     const CRect rect{work.right + e.x, work.top + e.y, work.right + e.x + p->width,
                      work.top + e.y + p->height};
-    if (!button->Create(Utf8(e.title), WS_CHILD | WS_VISIBLE, rect, this, kButtonBaseId + e.type))
+    if (!button->Create(base::Utf8ToUtf16(e.title), WS_CHILD | WS_VISIBLE, rect, this,
+                        kButtonBaseId + e.type))
       return false;
     toolkit::BitmapPtr frames[config::kButtonFrameCount];
     for (int f = 0; f < config::kButtonFrameCount; ++f) {
@@ -141,7 +122,7 @@ bool CGameDialog::CreateSkinButtons(const Bitmap& sheet) {
     const bool linked = config::IsType(e.type, GameButtonType::kLink) ||
                         config::IsType(e.type, GameButtonType::kPageLink);
     if (linked && common::IsWebLink(e.url)) button->SetLink(e.url);
-    if (e.tips[0]) button->SetTipText(Utf8(e.tips));
+    if (e.tips[0]) button->SetTipText(base::Utf8ToUtf16(e.tips));
     button->SetLabelColor(static_cast<COLORREF>(e.color));
     button->SetIndex(static_cast<int32_t>(k));
     if (config::IsType(e.type, GameButtonType::kHiddenPageLink)) button->ShowWindow(SW_HIDE);
@@ -182,211 +163,6 @@ void CGameDialog::DocumentComplete(toolkit::CWebBrowser* browser, const std::u16
       " b.setAttribute('scroll', 'no'); b.bgColor = 'black';"
       " b.style.overflow = 'hidden'; b.style.border = 'none';"
       " b.style.backgroundColor = 'black'; })();");
-}
-
-// ---- frame ---------------------------------------------------------------------------------
-
-void CGameDialog::OnPaint(framework::CDC& dc) {
-  if (m_fullScreen) return;
-  const CRect client = GetClientRect();
-  for (const game::PiecePlacement& place :
-       game::FramePlacements(m_frame, client.Width(), client.Height(), m_maximized)) {
-    const Bitmap& piece = m_framePieces[place.piece - 1];
-    dc.StretchBitmap(place.rect.left, place.rect.top, place.rect.Width(), place.rect.Height(),
-                     piece, 0, 0, piece.width(), piece.height(), framework::SRCCOPY);
-  }
-  for (const auto& button : m_skinButtons) button->Invalidate();
-  dc.SetTextColor(m_titleColor);
-  dc.TextOut(m_titleX, m_titleY, m_titleText, true);
-}
-
-void CGameDialog::OnMouseMove(WPARAM flags, CPoint point) {
-  if (flags == MK_LBUTTON && !m_maximized && !m_fullScreen && point.y < m_frame.H(2) &&
-      !(point == m_lastMouse)) {
-    CRect r = GetWindowRect();
-    r.OffsetRect(point.x - m_lastMouse.x, point.y - m_lastMouse.y);
-    MoveWindow(r);
-    return;
-  }
-  m_lastMouse = point;
-}
-
-framework::CRect CGameDialog::NormalPosition() const {
-  framework::WINDOWPLACEMENT placement;
-  return GetWindowPlacement(&placement) ? placement.rcNormalPosition : GetWindowRect();
-}
-
-// Placement, not the window rectangle: a minimised window's rectangle lies off the screen.
-void CGameDialog::ShowAt(const CRect& rect) {
-  framework::WINDOWPLACEMENT placement;
-  placement.showCmd = SW_SHOWNORMAL;
-  placement.rcNormalPosition = rect;
-  SetWindowPlacement(placement);
-}
-
-void CGameDialog::MaximizeToWorkArea() {
-  if (m_restoreRectValid && !m_maximized) m_restoreRect = NormalPosition();
-  m_maximized = true;
-  const CRect work = framework::GetWorkArea();
-  if (auto* restore = FindButtonByType(GameButtonType::kRestore)) restore->ShowWindow(SW_SHOW);
-  if (auto* maximize = FindButtonByType(GameButtonType::kMaximize)) maximize->ShowWindow(SW_HIDE);
-  ShowAt(work);
-  LayoutChildren();
-}
-
-void CGameDialog::RestoreNormalSize() {
-  m_maximized = false;
-  if (!m_restoreRectValid) {
-    const CRect work = framework::GetWorkArea();
-    m_restoreRect = game::FirstRestoreRect(work.Width(), work.Height(), Settings().minGameWidth,
-                                           Settings().minGameHeight);
-    m_restoreRectValid = true;
-  }
-  if (auto* restore = FindButtonByType(GameButtonType::kRestore)) restore->ShowWindow(SW_HIDE);
-  if (auto* maximize = FindButtonByType(GameButtonType::kMaximize)) maximize->ShowWindow(SW_SHOW);
-  ShowAt(m_restoreRect);
-  LayoutChildren();
-}
-
-void CGameDialog::EnterFullScreen() {
-  m_placementBeforeFullScreen = NormalPosition();
-  if (!m_maximized) m_restoreRect = m_placementBeforeFullScreen;
-  const framework::CSize screen = framework::GetScreenSize();
-  m_fullScreenRect = {0, 0, screen.cx, screen.cy};
-  ShowSkinButtons(false);
-  m_logo.ShowWindow(SW_HIDE);
-  if (m_pBrowser && m_pBrowser->IsWindow()) m_pBrowser->MoveWindow(m_fullScreenRect);
-  m_fullScreen = true;
-  SetFullScreenState(true);
-  ShowAt(m_fullScreenRect);
-  Invalidate();
-}
-
-void CGameDialog::LeaveFullScreen() {
-  ShowSkinButtons(true);
-  m_logo.ShowWindow(SW_SHOW);
-  m_fullScreen = false;
-  SetFullScreenState(false);
-  ShowAt(m_placementBeforeFullScreen);
-  if (m_maximized)
-    MaximizeToWorkArea();
-  else
-    RestoreNormalSize();
-}
-
-void CGameDialog::ToggleFullScreen() {
-  if (m_fullScreen)
-    LeaveFullScreen();
-  else
-    EnterFullScreen();
-}
-
-void CGameDialog::ShowSkinButtons(bool show) {
-  for (const auto& button : m_skinButtons) button->ShowWindow(show ? SW_SHOW : SW_HIDE);
-}
-
-// ---- commands ------------------------------------------------------------------------------
-
-toolkit::CxSkinButton* CGameDialog::FindButtonByType(GameButtonType type) const {
-  for (const auto& button : m_skinButtons)
-    if (config::IsType(button->GetTypeTag(), type)) return button.get();
-  return nullptr;
-}
-
-bool CGameDialog::AskToClose() {
-  return common::AskCloseQuestion(this, Settings());
-}
-
-void CGameDialog::OnCancel() {
-  if (AskToClose()) EndWithOk();
-}
-
-void CGameDialog::OnOK() {
-  OnCancel();
-}
-
-void CGameDialog::ConfirmRestart() {
-  if (!AskToClose()) return;
-  StartNewInstance();
-  EndWithOk();
-}
-
-void CGameDialog::StartNewInstance() {
-  framework::StartProcess(framework::ModulePath());
-}
-
-void CGameDialog::ConfirmAndClearCache() {
-  const char16_t* message = base::WidenText(Settings().clearFlashMsg, true);
-  if (message == nullptr) return;
-  const std::u16string text = message;
-  if (framework::ShowMessageBox(this, text, Utf8(Settings().clearFlashTitle),
-                                common::kQuestionType) == IDOK)
-    toolkit::ClearBrowserCache();
-}
-
-void CGameDialog::ShowSettingsMenu() {
-  toolkit::CxSkinButton* button = FindButtonByType(GameButtonType::kSettings);
-  const CRect r = button ? button->GetWindowRect() : GetWindowRect();
-  framework::CMenu menu;
-  for (const config::MenuEntry& m : m_config.menus) {
-    std::u16string text = Utf8(m.title);
-    if (config::IsType(m.type, config::MenuType::kVersionLine)) text += Utf8(Settings().version);
-    menu.AppendMenu(kMenuBaseId + m.type, text);
-  }
-  menu.TrackPopupMenu({r.left, r.bottom + 1}, this);
-}
-
-framework::CMenu CGameDialog::TrayMenu() const {
-  framework::CMenu menu;
-  menu.AppendMenu(IDCANCEL, Utf8(Settings().notifyCloseTitle));
-  return menu;
-}
-
-void CGameDialog::HideToTray() {
-  framework::AddTrayIcon(this, kTrayIconId, kTrayMessage,
-                         Utf8(Settings().notityTitle).substr(0, 127), TrayMenu());
-  ShowWindow(SW_HIDE);
-  m_hiddenToTray = true;
-}
-
-void CGameDialog::ShowWindowAgain() {
-  m_hiddenToTray = false;
-  ShowWindow(SW_SHOW);
-}
-
-void CGameDialog::OnTrayNotify(WPARAM id, LPARAM mouseMessage) {
-  if (id != kTrayIconId) return;
-  if (mouseMessage == WM_LBUTTONUP || mouseMessage == WM_LBUTTONDBLCLK) {
-    if (m_hiddenToTray) {
-      ShowWindowAgain();
-    } else {
-      m_hiddenToTray = true;
-      ShowWindow(SW_HIDE);
-    }
-  } else if (mouseMessage == WM_RBUTTONUP) {
-    TrayMenu().TrackPopupMenu(GetCursorPos(), this);
-  }
-}
-
-void CGameDialog::StopFlashing() {
-  m_flashAllowed = false;
-  KillTimer(kFlashTimer);
-  FlashWindow(false);
-}
-
-void CGameDialog::OnSysCommand(WPARAM id) {
-  if (id != SC_RESTORE) return;
-  m_hiddenToTray = false;
-  StopFlashing();
-}
-
-// The page may ask for attention only while the player is elsewhere; coming back in any
-// way ends it.
-void CGameDialog::OnActivate(UINT state) {
-  if (state == WA_INACTIVE)
-    m_flashAllowed = true;
-  else
-    StopFlashing();
 }
 
 bool CGameDialog::OnCommand(WPARAM wParam, LPARAM) {
@@ -515,123 +291,4 @@ LRESULT CGameDialog::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       break;
   }
   return CDialog::WindowProc(message, wParam, lParam);
-}
-
-// ---- the bridge ----------------------------------------------------------------------------
-
-void CGameDialog::SetButtonLink(GameButtonType type, const std::u16string& url, bool show) {
-  const std::string link = base::Utf16ToAnsi(url);
-  if (link.size() + 1 > 256 || !common::IsWebLink(link)) return;
-  toolkit::CxSkinButton* button = FindButtonByType(type);
-  if (button == nullptr) return;
-  button->SetLink(link.c_str());
-  if (show) button->ShowWindow(SW_SHOWNORMAL);
-}
-
-void CGameDialog::DispatchPageCommand(const std::vector<toolkit::ScriptValue>& args) {
-  const game::PageCall call = game::DecodePageCommand(args);
-  switch (call.command) {
-    case PageCommand::kClose:
-      EndWithOk();
-      break;
-    case PageCommand::kRestart:
-      StartNewInstance();
-      EndWithOk();
-      break;
-    case PageCommand::kForwardKeys:
-      m_keysToPage = true;
-      break;
-    case PageCommand::kSetPageLink:
-      SetButtonLink(GameButtonType::kPageLink, call.text, false);
-      break;
-    case PageCommand::kSetTitle:
-      m_titleText = Utf8(Settings().title) + u"-" + call.text;
-      LayoutChildren();
-      if (m_pBrowser) m_pBrowser->Invalidate();
-      break;
-    case PageCommand::kReportIdentity:
-      ReportMachineIdentity();
-      break;
-    case PageCommand::kShowHiddenLink:
-      SetButtonLink(GameButtonType::kHiddenPageLink, call.text, true);
-      break;
-    case PageCommand::kFlash:
-      if (m_flashAllowed) SetTimer(kFlashTimer, 1000);
-      break;
-    case PageCommand::kWindowAction:
-      RunWindowAction(call.value);
-      break;
-    case PageCommand::kNone:
-    case PageCommand::kReserved:
-      break;
-  }
-}
-
-void CGameDialog::RunWindowAction(int32_t action) {
-  switch (static_cast<game::WindowAction>(action)) {
-    case game::WindowAction::kRestart:
-      StartNewInstance();
-      EndWithOk();
-      break;
-    case game::WindowAction::kClose:
-      EndWithOk();
-      break;
-    case game::WindowAction::kLeaveFullScreen:
-      if (m_fullScreen) LeaveFullScreen();
-      break;
-    case game::WindowAction::kEnterFullScreen:
-      if (!m_fullScreen) EnterFullScreen();
-      break;
-    default:
-      break;
-  }
-}
-
-void CGameDialog::NotifyPage(int code, const std::string& body) {
-  // Answers go to the game's documents only, never to whatever page is on top now.
-  if (!common::OriginAllowed(m_topOrigin, m_bridgeOrigins)) return;
-  std::string text = game::PageMessage(code, body);
-  m_gamePage.CallScriptFunction("ClientCallJs", nullptr, &text[0]);
-}
-
-// The lookup runs on its own thread, so that a slow host can't stop the window; requests that
-// come meanwhile are answered together when it ends.
-void CGameDialog::ReportMachineIdentity() {
-  ++m_identityRequests;
-  const std::string host = Settings().ipLookupHost;
-  if (host.empty()) return SendIdentity("127.0.0.1");
-  if (m_lookup) return;
-  m_lookup = std::make_shared<AddressLookup>();
-  std::thread([lookup = m_lookup, window = GetSafeHwnd(), url = "http://" + host + "/ic.asp"] {
-    std::vector<std::string> lines;
-    std::string found;
-    std::string address = "127.0.0.1";
-    if (framework::HttpGetLines(url, kLookupTimeoutSeconds, &lines) &&
-        game::ExtractBracketedAddress(lines, &found))
-      address = found;
-    {
-      std::lock_guard<std::mutex> lock(lookup->mutex);
-      lookup->address = address;
-    }
-    framework::PostMessageTo(window, kLookupDoneMessage);
-  }).detach();
-}
-
-void CGameDialog::OnLookupDone() {
-  if (!m_lookup) return;
-  std::string address;
-  {
-    std::lock_guard<std::mutex> lock(m_lookup->mutex);
-    address = m_lookup->address;
-  }
-  m_lookup.reset();
-  SendIdentity(address);
-}
-
-void CGameDialog::SendIdentity(const std::string& address) {
-  std::array<uint8_t, 6> adapter{};
-  framework::FirstAdapterAddress(&adapter);
-  const std::string record =
-      game::IdentityRecord(game::FormatAdapterAddress(adapter), address, Settings().from);
-  for (; m_identityRequests > 0; --m_identityRequests) NotifyPage(game::kIdentity, record);
 }
