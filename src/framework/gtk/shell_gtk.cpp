@@ -1,4 +1,5 @@
-// Popup menus and the system-wide hot key (an X11 key grab on the root window) on GTK.
+// Desktop services on GTK: popup menus, the system-wide hot key (an X11 key grab on the root
+// window), ticks, the screen and its work area, and opening a link with the desktop.
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
@@ -90,6 +91,41 @@ bool RegisterHotKey(CWnd* window, int id, UINT modifiers, UINT virtualKey) {
   filtering = true;
   HotKeys().push_back({window, id, code});
   return ok;
+}
+
+uint32_t GetTickCount() {
+  return static_cast<uint32_t>(g_get_monotonic_time() / 1000);
+}
+
+namespace {
+
+GdkMonitor* PrimaryMonitor() {
+  GdkDisplay* display = gdk_display_get_default();
+  GdkMonitor* monitor = gdk_display_get_primary_monitor(display);
+  return monitor ? monitor : gdk_display_get_monitor(display, 0);
+}
+
+}  // namespace
+
+CSize GetScreenSize() {
+  GdkRectangle area{0, 0, 1024, 768};
+  if (GdkMonitor* monitor = PrimaryMonitor()) gdk_monitor_get_geometry(monitor, &area);
+  return {area.width, area.height};
+}
+
+CRect GetWorkArea() {
+  GdkRectangle area{0, 0, 1024, 768};
+  if (GdkMonitor* monitor = PrimaryMonitor()) gdk_monitor_get_workarea(monitor, &area);
+  return {area.x, area.y, area.x + area.width, area.y + area.height};
+}
+
+bool ShellOpen(const std::u16string& target) {
+  std::string text = base::Utf16ToUtf8(target);
+  if (text.empty()) return false;
+  // No shell: the target is one argument, whatever it holds.
+  gchar* argv[] = {const_cast<gchar*>("xdg-open"), const_cast<gchar*>(text.c_str()), nullptr};
+  return g_spawn_async(nullptr, argv, nullptr, G_SPAWN_SEARCH_PATH, nullptr, nullptr, nullptr,
+                       nullptr);
 }
 
 }  // namespace framework

@@ -1,0 +1,297 @@
+// Input on GTK: GDK events become Win32 messages. Every input event first passes a global
+// event hook, which offers it to PreTranslateMessage and can hold it back while a dialog
+// starts; the widgets' own signals then translate what reaches them.
+#include <gtk/gtk.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "framework/gtk/key_map.h"
+#include "framework/gtk/native_gtk.h"
+#include "framework/window.h"
+
+namespace framework {
+namespace {
+
+struct PendingDoubleClick {
+  CWnd* window = nullptr;
+  guint32 time = 0;
+  double x = 0, y = 0;
+};
+PendingDoubleClick g_lastPress;
+
+UINT KeyFlags(guint state) {
+  UINT flags = 0;
+  if (state & GDK_BUTTON1_MASK) flags |= MK_LBUTTON;
+  if (state & GDK_BUTTON3_MASK) flags |= MK_RBUTTON;
+  return flags;
+}
+
+bool IsDoubleClick(CWnd* window, const GdkEventButton& event) {
+  GtkSettings* settings = gtk_settings_get_default();
+  int doubleTime = 400, distance = 5;
+  g_object_get(settings, "gtk-double-click-time", &doubleTime, "gtk-double-click-distance",
+               &distance, nullptr);
+  const bool dbl = g_lastPress.window == window &&
+                   event.time - g_lastPress.time <= (guint)doubleTime &&
+                   std::abs(event.x - g_lastPress.x) <= distance &&
+                   std::abs(event.y - g_lastPress.y) <= distance;
+  g_lastPress =
+      dbl ? PendingDoubleClick{} : PendingDoubleClick{window, event.time, event.x, event.y};
+  return dbl;
+}
+
+// The modifiers of the key event being handled, as GetKeyState sees them on Windows: the
+// state that came with the message, not the keyboard's state when it is read.
+struct KeyState {
+  bool valid = false;
+  guint modifiers = 0;
+};
+KeyState g_keyState;
+
+// The Win32 message an input event stands for; false for events that have none.
+bool TranslateEvent(CWnd* window, GdkEvent* event, MSG* msg) {
+  msg->hwnd = window;
+  double rootX = 0, rootY = 0;
+  if (gdk_event_get_root_coords(event, &rootX, &rootY))
+    msg->pt = {static_cast<int>(rootX), static_cast<int>(rootY)};
+  else
+    msg->pt = CWnd::GetCursorPos();
+  switch (event->type) {
+    case GDK_BUTTON_PRESS: {
+      const GdkEventButton& b = event->button;
+      const bool dbl = b.button == 1 && IsDoubleClick(window, b);
+      msg->message = b.button == 1   ? (dbl ? WM_LBUTTONDBLCLK : WM_LBUTTONDOWN)
+                     : b.button == 3 ? WM_RBUTTONDOWN
+                                     : 0;
+      msg->wParam = KeyFlags(b.state) | (b.button == 1 ? MK_LBUTTON : MK_RBUTTON);
+      msg->lParam = MakeLParam(static_cast<int>(b.x), static_cast<int>(b.y));
+      return msg->message != 0;
+    }
+    case GDK_BUTTON_RELEASE: {
+      const GdkEventButton& b = event->button;
+      msg->message = b.button == 1 ? WM_LBUTTONUP : b.button == 3 ? WM_RBUTTONUP : 0;
+      msg->wParam = KeyFlags(b.state) & ~(b.button == 1 ? MK_LBUTTON : MK_RBUTTON);
+      msg->lParam = MakeLParam(static_cast<int>(b.x), static_cast<int>(b.y));
+      return msg->message != 0;
+    }
+    case GDK_MOTION_NOTIFY:
+      msg->message = WM_MOUSEMOVE;
+      msg->wParam = KeyFlags(event->motion.state);
+      msg->lParam =
+          MakeLParam(static_cast<int>(event->motion.x), static_cast<int>(event->motion.y));
+      return true;
+    case GDK_KEY_PRESS:
+    case GDK_KEY_RELEASE: {
+      const GdkEventKey& k = event->key;
+      const UINT key = VirtualKeyFor(k.keyval, k.hardware_keycode);
+      const bool system = IsSystemKey(key, k.state & GDK_MOD1_MASK);
+      if (event->type == GDK_KEY_PRESS)
+        msg->message = system ? WM_SYSKEYDOWN : WM_KEYDOWN;
+      else
+        msg->message = system ? WM_SYSKEYUP : WM_KEYUP;
+      msg->wParam = key;
+      msg->lParam = (k.hardware_keycode << 16) | 1;
+      if (event->type == GDK_KEY_RELEASE) msg->lParam |= 0xC0000000u;
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
+CWnd* WindowOfWidget(GtkWidget* widget) {
+  for (; widget; widget = gtk_widget_get_parent(widget)) {
+    auto* window = static_cast<CWnd*>(g_object_get_data(G_OBJECT(widget), "cwnd"));
+    if (window && LiveWindows().count(window)) return window;
+  }
+  return nullptr;
+}
+
+bool IsKeyEvent(const GdkEvent* event) {
+  return event->type == GDK_KEY_PRESS || event->type == GDK_KEY_RELEASE;
+}
+
+// Keys arrive at the top-level window; as on Windows, their target is the control that has
+// the focus there.
+CWnd* TargetOf(GdkEvent* event) {
+  GtkWidget* widget = gtk_get_event_widget(event);
+  if (widget && IsKeyEvent(event) && GTK_IS_WINDOW(widget)) {
+    if (GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(widget))) widget = focus;
+  }
+  return widget ? WindowOfWidget(widget) : nullptr;
+}
+
+bool IsInputEvent(const GdkEvent* event) {
+  switch (event->type) {
+    case GDK_KEY_PRESS:
+    case GDK_KEY_RELEASE:
+    case GDK_BUTTON_PRESS:
+    case GDK_2BUTTON_PRESS:
+    case GDK_3BUTTON_PRESS:
+    case GDK_BUTTON_RELEASE:
+    case GDK_MOTION_NOTIFY:
+    case GDK_SCROLL:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool g_inputHeld = false;
+std::vector<GdkEvent*> g_heldInput;
+
+void HandleEvent(GdkEvent* event);
+
+gboolean ReplayHeldInput(gpointer) {
+  if (g_inputHeld || g_heldInput.empty()) return G_SOURCE_REMOVE;
+  GdkEvent* event = g_heldInput.front();
+  g_heldInput.erase(g_heldInput.begin());
+  HandleEvent(event);
+  gdk_event_free(event);
+  return g_heldInput.empty() ? G_SOURCE_REMOVE : G_SOURCE_CONTINUE;
+}
+
+// Offers an input event to PreTranslateMessage of the target window and its ancestors; what
+// none of them takes goes on to GTK, and so a key to the focused widget, a web view included.
+void HandleEvent(GdkEvent* event) {
+  CWnd* target = TargetOf(event);
+  MSG msg;
+  if (IsKeyEvent(event)) g_keyState = {true, event->key.state};
+  if (target) {
+    // Translation has a side effect on double-click tracking; the widget handlers redo it.
+    PendingDoubleClick saved = g_lastPress;
+    bool translated = TranslateEvent(target, event, &msg);
+    g_lastPress = saved;
+    if (translated) {
+      for (CWnd* window = target; window; window = window->GetParent()) {
+        if (window->PreTranslateMessage(&msg)) {
+          g_keyState = {};
+          return;
+        }
+      }
+      if (msg.message == WM_SYSKEYDOWN && msg.wParam == VK_F1 + 3) {
+        // Alt+F4 that no filter took closes the window, as the system's default handling
+        // does; a window manager usually takes it before it gets here.
+        CWnd* window = target;
+        while (!window->native()->topLevel && window->GetParent()) window = window->GetParent();
+        window->SendMessage(WM_SYSCOMMAND, SC_CLOSE, 0);
+        g_keyState = {};
+        return;
+      }
+    }
+  }
+  gtk_main_do_event(event);
+  g_keyState = {};
+}
+
+// Input that comes while input is held, or while held input still waits, keeps its order.
+void EventHook(GdkEvent* event, gpointer) {
+  if (IsInputEvent(event) && (g_inputHeld || !g_heldInput.empty())) {
+    g_heldInput.push_back(gdk_event_copy(event));
+    if (!g_inputHeld && g_heldInput.size() == 1) g_idle_add(ReplayHeldInput, nullptr);
+    return;
+  }
+  HandleEvent(event);
+}
+
+// A top-level window's own surface answers WM_NCHITTEST: the pointer's shape follows the hit
+// code, and a press on a sizing border starts sizing instead of a client click.
+bool NonClientEvent(CWnd* window, GdkEvent* event) {
+  double x = 0, y = 0;
+  if (!gdk_event_get_root_coords(event, &x, &y)) return false;
+  const LPARAM point = MakeLParam(static_cast<int>(x), static_cast<int>(y));
+  if (event->type == GDK_MOTION_NOTIFY && !(event->motion.state & GDK_BUTTON1_MASK)) {
+    const int hit = static_cast<int>(window->SendMessage(WM_NCHITTEST, 0, point));
+    window->SendMessage(WM_SETCURSOR, 0, MakeLParam(hit, WM_MOUSEMOVE));
+    return false;
+  }
+  if (event->type != GDK_BUTTON_PRESS || event->button.button != 1) return false;
+  const int hit = static_cast<int>(window->SendMessage(WM_NCHITTEST, 0, point));
+  if (hit == HTCLIENT) return false;
+  window->SendMessage(WM_NCLBUTTONDOWN, hit, point);
+  return true;
+}
+
+bool OutsideShape(CWnd* window, GdkEvent* event) {
+  double x = 0, y = 0;
+  if (!window->native()->hasShape || !gdk_event_get_coords(event, &x, &y)) return false;
+  const CPoint point{static_cast<int>(x), static_cast<int>(y)};
+  const auto& rects = window->native()->shape.rects;
+  return std::none_of(rects.begin(), rects.end(),
+                      [&](const CRect& r) { return r.PtInRect(point); });
+}
+
+gboolean OnInputEvent(GtkWidget* widget, GdkEvent* event, CWnd* window) {
+  if (event->type == GDK_2BUTTON_PRESS || event->type == GDK_3BUTTON_PRESS) return TRUE;
+  // A top-level window passes keys on to its focused control; it hears them itself only when
+  // no control has the focus.
+  if (IsKeyEvent(event) && GTK_IS_WINDOW(widget)) {
+    if (gtk_window_get_focus(GTK_WINDOW(widget))) return FALSE;
+    MSG msg;
+    if (TranslateEvent(window, event, &msg))
+      window->SendMessage(msg.message, msg.wParam, msg.lParam);
+    return FALSE;
+  }
+  // Presses outside a control's shape don't reach it.
+  if (event->type == GDK_BUTTON_PRESS && OutsideShape(window, event)) return TRUE;
+  if (window->native()->topLevel && NonClientEvent(window, event)) return TRUE;
+  MSG msg;
+  if (event->type == GDK_BUTTON_PRESS && window->native()->canFocus) window->SetFocus();
+  if (TranslateEvent(window, event, &msg)) window->SendMessage(msg.message, msg.wParam, msg.lParam);
+  return TRUE;
+}
+
+gboolean OnLeave(GtkWidget*, GdkEventCrossing* event, CWnd* window) {
+  if (window->TrackMouseLeave(false) && event->mode == GDK_CROSSING_NORMAL)
+    window->SendMessage(WM_MOUSELEAVE);
+  else if (event->mode != GDK_CROSSING_NORMAL)
+    window->TrackMouseLeave(true);  // grabs don't count as leaving
+  return FALSE;
+}
+
+gboolean OnFocusChange(GtkWidget* widget, GdkEventFocus* event, CWnd* window) {
+  // A window losing the keyboard (no window manager gives it back) keeps its focus control.
+  if (!event->in && gtk_widget_is_focus(widget)) return FALSE;
+  window->SendMessage(event->in ? WM_SETFOCUS : WM_KILLFOCUS);
+  window->Invalidate();
+  return FALSE;
+}
+
+}  // namespace
+
+void HoldInput(bool hold) {
+  g_inputHeld = hold;
+  if (!hold && !g_heldInput.empty()) g_idle_add(ReplayHeldInput, nullptr);
+}
+
+void InstallEventHook() {
+  static bool installed = false;
+  if (!installed) gdk_event_handler_set(EventHook, nullptr, nullptr);
+  installed = true;
+}
+
+void AttachInputSignals(GtkWidget* widget, CWnd* window) {
+  gtk_widget_add_events(widget, GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK |
+                                    GDK_POINTER_MOTION_MASK | GDK_LEAVE_NOTIFY_MASK |
+                                    GDK_ENTER_NOTIFY_MASK | GDK_KEY_PRESS_MASK |
+                                    GDK_KEY_RELEASE_MASK | GDK_FOCUS_CHANGE_MASK);
+  for (const char* name : {"button-press-event", "button-release-event", "motion-notify-event",
+                           "key-press-event", "key-release-event"})
+    g_signal_connect(widget, name, G_CALLBACK(OnInputEvent), window);
+  g_signal_connect(widget, "leave-notify-event", G_CALLBACK(OnLeave), window);
+  g_signal_connect(widget, "focus-in-event", G_CALLBACK(OnFocusChange), window);
+  g_signal_connect(widget, "focus-out-event", G_CALLBACK(OnFocusChange), window);
+}
+
+bool IsKeyDown(UINT virtualKey) {
+  const guint state =
+      g_keyState.valid
+          ? g_keyState.modifiers
+          : gdk_keymap_get_modifier_state(gdk_keymap_get_for_display(gdk_display_get_default()));
+  if (virtualKey == VK_SHIFT) return state & GDK_SHIFT_MASK;
+  if (virtualKey == VK_CONTROL) return state & GDK_CONTROL_MASK;
+  return false;
+}
+
+}  // namespace framework
