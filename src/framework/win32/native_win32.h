@@ -36,6 +36,16 @@ inline HWND WindowHandle(const CWnd* window) {
   return window && window->native() ? window->native()->hwnd : nullptr;
 }
 
+// The system's cursors and icons are numbers in the shape of a name.
+inline const wchar_t* SystemResource(const char* id) {
+  return reinterpret_cast<const wchar_t*>(id);
+}
+
+// Records and forgets the handle of a window object, for posting from any thread: a worker
+// never reads a window record that the interface thread may free meanwhile.
+void PublishHandle(const CWnd* window, HWND hwnd);
+void WithdrawHandle(const CWnd* window);
+
 // The window procedure of every window of the framework.
 LRESULT CALLBACK RoutedWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 // The window class that CreateChild makes its windows of.

@@ -1,9 +1,8 @@
-// Windows on Win32: every window of the framework runs RoutedWindowProc, which hands the
-// messages to CWnd::WindowProc in the framework's protocol (a CDC* in WM_PAINT, a CBrush* from
-// WM_CTLCOLORDLG); CWnd::DefWindowProc ends in the procedure the window had from the system.
+// Windows on Win32: CWnd over a window handle. Every window runs RoutedWindowProc
+// (window_proc_win32.cpp); CWnd::DefWindowProc ends in the procedure the window had from the
+// system.
 #include <windows.h>
 
-#include <map>
 #include <mutex>
 #include <unordered_map>
 
@@ -13,15 +12,8 @@
 namespace framework {
 namespace {
 
-constexpr wchar_t kWindowClass[] = L"FrameworkWindow";
-
 const wchar_t* Wide(const std::u16string& text) {
   return reinterpret_cast<const wchar_t*>(text.c_str());
-}
-
-// The system's cursors and icons are numbers in the shape of a name.
-const wchar_t* SystemResource(const char* id) {
-  return reinterpret_cast<const wchar_t*>(id);
 }
 
 // The handle of each window object, for posting from any thread: a worker never reads a
@@ -33,23 +25,6 @@ std::mutex& HandlesLock() {
 std::unordered_map<const CWnd*, HWND>& Handles() {
   static std::unordered_map<const CWnd*, HWND> handles;
   return handles;
-}
-
-void PublishHandle(const CWnd* window, HWND hwnd) {
-  std::lock_guard<std::mutex> hold(HandlesLock());
-  Handles()[window] = hwnd;
-}
-
-void WithdrawHandle(const CWnd* window) {
-  std::lock_guard<std::mutex> hold(HandlesLock());
-  Handles().erase(window);
-}
-
-// The in-place active objects of embedded controls, by the window that hosts each one; one
-// reference each. Interface thread only.
-std::map<HWND, IOleInPlaceActiveObject*>& ActiveObjects() {
-  static std::map<HWND, IOleInPlaceActiveObject*> objects;
-  return objects;
 }
 
 // Styles set with SetWindowLong take effect on the frame only after SWP_FRAMECHANGED.
@@ -71,189 +46,21 @@ POINT WorkspaceOffset(HWND hwnd) {
   return {monitor.rcWork.left - monitor.rcMonitor.left, monitor.rcWork.top - monitor.rcMonitor.top};
 }
 
-bool IsInputMessage(UINT message) {
-  return (message >= WM_KEYFIRST && message <= WM_KEYLAST) ||
-         (message >= WM_MOUSEFIRST && message <= WM_MOUSELAST);
-}
-
 // The framework's messages whose wParam or answer is a framework object, never a GDI handle.
 bool IsFrameworkProtocol(UINT message) {
   return message == WM_PAINT || message == WM_ERASEBKGND || message == WM_CTLCOLORDLG;
 }
 
-COLORREF BackgroundColor(CWnd* window) {
-  auto* brush = reinterpret_cast<CBrush*>(window->WindowProc(WM_CTLCOLORDLG, 0, CTLCOLOR_DLG));
-  return brush ? brush->color : GetSysColor(COLOR_BTNFACE);
-}
-
-// Top-level windows fill their background from WM_CTLCOLORDLG; controls are offered
-// WM_ERASEBKGND first. Both then paint through WM_PAINT on a DIB surface.
-void PaintWindow(NativeWindow* native) {
-  PAINTSTRUCT paint;
-  HDC target = BeginPaint(native->hwnd, &paint);
-  RECT client;
-  ::GetClientRect(native->hwnd, &client);
-  CWnd* window = native->owner;
-  if (client.right > 0 && client.bottom > 0) {
-    CDC::Surface surface(client.right, client.bottom);
-    {
-      CDC dc(&surface);
-      const CRect all{0, 0, client.right, client.bottom};
-      if (native->topLevel)
-        dc.FillSolidRect(all, BackgroundColor(window));
-      else if (!window->WindowProc(WM_ERASEBKGND, reinterpret_cast<WPARAM>(&dc), 0))
-        dc.FillSolidRect(all, GetSysColor(COLOR_BTNFACE));
-      window->WindowProc(WM_PAINT, reinterpret_cast<WPARAM>(&dc), 0);
-    }
-    if (surface.dc) ::BitBlt(target, 0, 0, client.right, client.bottom, surface.dc, 0, 0, SRCCOPY);
-  }
-  EndPaint(native->hwnd, &paint);
-}
-
-// A brush in the colour the window answers WM_CTLCOLORDLG with, for the system's own use.
-LRESULT SystemBackgroundBrush(NativeWindow* native) {
-  const COLORREF color = BackgroundColor(native->owner);
-  if (!native->backgroundBrush || native->backgroundColor != color) {
-    if (native->backgroundBrush) DeleteObject(native->backgroundBrush);
-    native->backgroundBrush = CreateSolidBrush(color);
-    native->backgroundColor = color;
-  }
-  return reinterpret_cast<LRESULT>(native->backgroundBrush);
-}
-
-void Detach(NativeWindow* native) {
-  SetActiveObject(native->hwnd, nullptr);
-  SetWindowLongPtrW(native->hwnd, GWLP_USERDATA, 0);
-  SetWindowLongPtrW(native->hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(native->systemProc));
-  if (native->owner && native->owner->native() == native) {
-    CWnd* owner = native->owner;
-    native->owner = nullptr;
-    owner->DestroyWindow();  // forgets the native side; the handle is already going
-  }
-  delete native;
-}
-
-// Messages the system sends in its own terms and the framework speaks in its protocol.
-bool TranslateSystemMessage(NativeWindow* native, UINT message, LRESULT* result) {
-  CWnd* window = native->owner;
-  switch (message) {
-    case WM_PAINT:
-      PaintWindow(native);
-      *result = 0;
-      return true;
-    case WM_ERASEBKGND:
-      *result = 1;  // WM_PAINT covers the whole client area
-      return true;
-    case WM_CTLCOLORDLG:
-      *result = SystemBackgroundBrush(native);
-      return true;
-    case WM_MOUSELEAVE:
-      *result = 0;
-      if (window->TrackMouseLeave(false)) window->WindowProc(message, 0, 0);
-      return true;
-    case WM_LBUTTONDOWN:
-    case WM_RBUTTONDOWN:
-      if (!native->topLevel && ::GetFocus() != native->hwnd) ::SetFocus(native->hwnd);
-      return false;
-    default:
-      return false;
-  }
-}
-
 }  // namespace
 
-LRESULT CALLBACK RoutedWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_NCCREATE) {
-    auto* create = reinterpret_cast<CREATESTRUCTW*>(lParam);
-    auto* native = static_cast<NativeWindow*>(create->lpCreateParams);
-    if (native) {
-      native->hwnd = hwnd;
-      SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(native));
-      PublishHandle(native->owner, hwnd);
-    }
-  }
-  NativeWindow* native = NativeWindow::Of(hwnd);
-  if (native == nullptr) return ::DefWindowProcW(hwnd, message, wParam, lParam);
-  const WNDPROC system = native->systemProc;
-  if (message == WM_NCDESTROY) {
-    Detach(native);
-    return CallWindowProcW(system, hwnd, message, wParam, lParam);
-  }
-  // Its CWnd has let go: the window is on its way out.
-  if (native->owner == nullptr) return CallWindowProcW(system, hwnd, message, wParam, lParam);
-  LRESULT result = 0;
-  if (TranslateSystemMessage(native, message, &result)) return result;
-  // The handler may end the window and its record; only the handle is used after it.
-  const bool focusOfControl =
-      (message == WM_SETFOCUS || message == WM_KILLFOCUS) && !native->topLevel;
-  result = native->owner->WindowProc(message, wParam, lParam);
-  if (focusOfControl && ::IsWindow(hwnd)) InvalidateRect(hwnd, nullptr, FALSE);
-  return result;
+void PublishHandle(const CWnd* window, HWND hwnd) {
+  std::lock_guard<std::mutex> hold(HandlesLock());
+  Handles()[window] = hwnd;
 }
 
-const wchar_t* FrameworkWindowClass() {
-  static const bool registered = [] {
-    WNDCLASSEXW windowClass = {sizeof(windowClass)};
-    windowClass.style = CS_DBLCLKS;
-    windowClass.lpfnWndProc = RoutedWindowProc;
-    windowClass.hInstance = GetModuleHandleW(nullptr);
-    windowClass.hCursor = LoadCursorW(nullptr, SystemResource(IDC_ARROW));
-    windowClass.lpszClassName = kWindowClass;
-    return RegisterClassExW(&windowClass) != 0;
-  }();
-  return registered ? kWindowClass : nullptr;
-}
-
-CWnd* WindowOfHandle(HWND hwnd) {
-  for (; hwnd; hwnd = ::GetParent(hwnd))
-    if (NativeWindow* native = NativeWindow::Of(hwnd)) return native->owner;
-  return nullptr;
-}
-
-bool PreTranslateInput(const ::MSG& message) {
-  if (!IsInputMessage(message.message)) return false;
-  CWnd* target = WindowOfHandle(message.hwnd);
-  if (target == nullptr) return false;
-  MSG msg{target, message.message, message.wParam, message.lParam, {message.pt.x, message.pt.y}};
-  for (CWnd* window = target; window; window = window->GetParent())
-    if (window->PreTranslateMessage(&msg)) return true;
-  return false;
-}
-
-void SetActiveObject(HWND host, IOleInPlaceActiveObject* object) {
-  auto& objects = ActiveObjects();
-  auto found = objects.find(host);
-  IOleInPlaceActiveObject* previous = found == objects.end() ? nullptr : found->second;
-  if (previous == object) return;
-  if (object) {
-    object->AddRef();
-    objects[host] = object;
-  } else {
-    objects.erase(host);
-  }
-  if (previous) previous->Release();
-}
-
-// As an MFC dialog with an ActiveX control does: the control that holds the focus gets the
-// keys before the system turns them into characters.
-bool TranslateForActiveObject(::MSG* message) {
-  if (message->message < WM_KEYFIRST || message->message > WM_KEYLAST) return false;
-  auto& objects = ActiveObjects();
-  if (objects.empty()) return false;
-  for (HWND hwnd = message->hwnd; hwnd; hwnd = ::GetParent(hwnd)) {
-    auto found = objects.find(hwnd);
-    if (found == objects.end()) continue;
-    IOleInPlaceActiveObject* object = found->second;
-    object->AddRef();  // the call may let the control go
-    const bool consumed = object->TranslateAccelerator(message) == S_OK;
-    object->Release();
-    return consumed;
-  }
-  return false;
-}
-
-bool TranslateInput(::MSG* message) {
-  return PreTranslateInput(*message) || TranslateForActiveObject(message);
+void WithdrawHandle(const CWnd* window) {
+  std::lock_guard<std::mutex> hold(HandlesLock());
+  Handles().erase(window);
 }
 
 // ---- NativeWindow ----------------------------------------------------------------------
@@ -304,13 +111,14 @@ CWnd::~CWnd() {
 bool CWnd::CreateChild(CWnd* parent, const CRect& rect, UINT style, int controlId,
                        const std::u16string& text) {
   HWND parentHandle = WindowHandle(parent);
-  if (parentHandle == nullptr || m_native || !FrameworkWindowClass()) return false;
+  const wchar_t* windowClass = FrameworkWindowClass();
+  if (parentHandle == nullptr || m_native || windowClass == nullptr) return false;
   NativeWindow::Adopt(this, parent, style, 0, false);
   m_controlId = controlId;
   m_text = text;
   NativeWindow* native = m_native;
-  HWND hwnd = CreateWindowExW(0, kWindowClass, Wide(text), (style & ~WS_POPUP) | WS_CHILD,
-                              rect.left, rect.top, rect.Width(), rect.Height(), parentHandle,
+  HWND hwnd = CreateWindowExW(0, windowClass, Wide(text), (style & ~WS_POPUP) | WS_CHILD, rect.left,
+                              rect.top, rect.Width(), rect.Height(), parentHandle,
                               reinterpret_cast<HMENU>(static_cast<INT_PTR>(controlId)),
                               GetModuleHandleW(nullptr), native);
   if (hwnd == nullptr) {
