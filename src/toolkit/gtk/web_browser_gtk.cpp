@@ -9,177 +9,19 @@
 
 #include "base/text.h"
 #include "framework/gtk/native_gtk.h"
+#include "toolkit/gtk/page_scripts_gtk.h"
+#include "toolkit/gtk/script_values_gtk.h"
 #include "toolkit/web_browser.h"
 
 namespace toolkit {
 namespace {
 
-// Shown in place of a page that could not be loaded; %s is the reason, HTML-escaped.
-// Light on black, since the game window paints every page's body black.
-constexpr char kFailurePage[] =
-    "<!DOCTYPE html><html style=\"background:#000;height:100%%\"><head>"
-    "<meta charset=\"utf-8\"></head><body style=\"color:#ddd;font:16px sans-serif;"
-    "text-align:center;padding-top:15%%\"><p style=\"font-size:20px\">页面无法打开</p>"
-    "<p>%s</p></body></html>";
-
-constexpr char kMessageHandler[] = "clientExternal";
 constexpr guint kCallTimeoutMs = 5000;
-constexpr int kMaxArguments = 64;  // more from a page are dropped
-// A call whose argument text is longer is dropped in the page (and refused here).
-constexpr size_t kMaxCallText = 1024 * 1024;
-
-// Replaced with a JSON array of member names.
-// The page's side of window.external. A call becomes an event on the frame's document,
-// which the bridge script of an isolated world passes on together with the frame's true
-// origin: the page itself can't reach the message handler and so can't claim another origin.
-constexpr char kBridgeWorld[] = "clientBridge";
-constexpr char kExternalScript[] = R"js((function () {
-  // Each argument goes as a type tag and a value: [name, tag, value, tag, value, ...].
-  function tag(value) {
-    switch (typeof value) {
-      case 'string': return 's';
-      case 'number':
-        return Number.isInteger(value) && value >= -2147483648 && value <= 2147483647 ? 'i' : 'd';
-      case 'boolean': return 'b';
-      case 'undefined': return 'u';
-      default: return value === null ? 'n' : 'o';
-    }
-  }
-  var host = {};
-  @NAMES@.forEach(function (name) {
-    host[name] = function () {
-      var message = [name];
-      for (var i = 0; i < arguments.length; i++) {
-        var t = tag(arguments[i]);
-        message.push(t, 'sidb'.indexOf(t) >= 0 ? arguments[i] : 0);
-      }
-      var text = JSON.stringify(message);
-      if (text.length > @LIMIT@) throw new RangeError(name + ': arguments over 1 MiB');
-      document.dispatchEvent(new CustomEvent('clientexternalcall', {detail: text}));
-    };
-  });
-  Object.freeze(host);
-  try {
-    Object.defineProperty(window, 'external', {value: host, configurable: false, writable: false});
-  } catch (e) {
-    window.external = host;
-  }
-})();)js";
-
-// The document's own security origin (opaque for sandboxed frames and data: documents, the
-// creator's for about:blank, srcdoc and blob: ones) decides; calls of other origins, and
-// oversized ones, end here, before anything is copied out of the page.
-constexpr char kBridgeScript[] = R"js((function () {
-  var origins = @ORIGINS@;
-  document.addEventListener('clientexternalcall', function (e) {
-    var origin = self.origin;
-    if (typeof e.detail !== 'string' || e.detail.length > @LIMIT@) return;
-    if (origin === 'null' || (origins.indexOf('*') < 0 && origins.indexOf(origin) < 0)) return;
-    window.webkit.messageHandlers.clientExternal.postMessage([origin, e.detail]);
-  }, true);
-})();)js";
-
-// Every document tells, from the isolated world, which address a link or form of it is about
-// to open, with its true origin. The engine's navigation decision names no source document;
-// this is how the owner learns which document started a navigation.
-constexpr char kNavigationHandler[] = "clientNavigation";
-constexpr char kNavigationScript[] = R"js((function () {
-  function announce(url) {
-    if (typeof url !== 'string' || url.length > @LIMIT@) return;
-    window.webkit.messageHandlers.clientNavigation.postMessage([self.origin, url]);
-  }
-  document.addEventListener('click', function (e) {
-    for (var n = e.target; n; n = n.parentNode) {
-      if ((n.localName === 'a' || n.localName === 'area') && typeof n.href === 'string') {
-        announce(n.href);
-        return;
-      }
-    }
-  }, true);
-  document.addEventListener('submit', function (e) {
-    if (e.target && typeof e.target.action === 'string') announce(e.target.action);
-  }, true);
-})();)js";
+constexpr int kMaxArguments = 64;         // more from a page are dropped
 constexpr size_t kMaxAnnouncements = 16;  // the latest; a navigation follows its own at once
-
-constexpr char kNoScrollBars[] =
-    "::-webkit-scrollbar { display: none !important; width: 0 !important; height: 0 !important; }";
-
-constexpr char kCallFunction[] = R"js(
-  const args = JSON.parse(list);
-  const fn = window[name];
-  if (typeof fn !== 'function') throw new Error('no function ' + name);
-  const r = fn.apply(window, args);
-  return (r === null || typeof r !== 'object') ? r : null;)js";
 
 std::u16string Wide(const char* utf8) {
   return base::Utf8ToUtf16(utf8 ? utf8 : "");
-}
-
-ScriptValue FromTagged(char tag, JSCValue* v) {
-  ScriptValue value;
-  switch (tag) {
-    case 's': {
-      gchar* text = jsc_value_to_string(v);
-      value = ScriptValue::String(Wide(text));
-      g_free(text);
-      break;
-    }
-    case 'i':
-      value = ScriptValue::Int(jsc_value_to_int32(v));
-      break;
-    case 'd':
-      value.vt = kVtR8;
-      value.dblVal = jsc_value_to_double(v);
-      break;
-    case 'b':
-      value.vt = kVtBool;
-      value.boolVal = jsc_value_to_boolean(v);
-      break;
-    case 'n':
-      value.vt = kVtNull;
-      break;
-    case 'o':
-      value.vt = kVtDispatch;
-      break;
-    default:
-      break;
-  }
-  return value;
-}
-
-// A string element of an array value.
-std::string ElementText(JSCValue* array, guint index) {
-  JSCValue* item = jsc_value_object_get_property_at_index(array, index);
-  gchar* text = jsc_value_to_string(item);
-  std::string result = text ? text : "";
-  g_free(text);
-  g_object_unref(item);
-  return result;
-}
-
-ScriptValue FromResult(JSCValue* result) {
-  ScriptValue value;
-  if (result == nullptr || jsc_value_is_undefined(result)) return value;
-  if (jsc_value_is_string(result)) {
-    gchar* text = jsc_value_to_string(result);
-    value = ScriptValue::String(Wide(text));
-    g_free(text);
-  } else if (jsc_value_is_number(result)) {
-    const double number = jsc_value_to_double(result);
-    if (number == static_cast<int32_t>(number)) {
-      value = ScriptValue::Int(static_cast<int32_t>(number));
-    } else {
-      value.vt = kVtR8;
-      value.dblVal = number;
-    }
-  } else if (jsc_value_is_boolean(result)) {
-    value.vt = kVtBool;
-    value.boolVal = jsc_value_to_boolean(result);
-  } else if (jsc_value_is_null(result)) {
-    value.vt = kVtNull;
-  }
-  return value;
 }
 
 // True while a call into a page waits for its answer; page calls that arrive meanwhile wait
@@ -323,8 +165,8 @@ struct CWebBrowser::Impl {
     return TRUE;
   }
 
-  static gboolean OnTlsFailed(WebKitWebView*, gchar* uri, GTlsCertificate*,
-                              GTlsCertificateFlags, Impl*) {
+  static gboolean OnTlsFailed(WebKitWebView*, gchar* uri, GTlsCertificate*, GTlsCertificateFlags,
+                              Impl*) {
     LogPageFailure(uri, "its certificate is not trusted");
     return FALSE;
   }
@@ -524,21 +366,6 @@ std::string SecurityOrigin(const std::string& url) {
   g_free(text);
   webkit_security_origin_unref(origin);
   return result == "null" ? std::string() : result;
-}
-
-void ClearBrowserCache() {
-  WebKitWebsiteDataManager* data =
-      webkit_web_context_get_website_data_manager(webkit_web_context_get_default());
-  webkit_website_data_manager_clear(
-      data,
-      static_cast<WebKitWebsiteDataTypes>(WEBKIT_WEBSITE_DATA_DISK_CACHE |
-                                          WEBKIT_WEBSITE_DATA_MEMORY_CACHE),
-      0, nullptr,
-      +[](GObject* source, GAsyncResult* result, gpointer) {
-        webkit_website_data_manager_clear_finish(WEBKIT_WEBSITE_DATA_MANAGER(source), result,
-                                                 nullptr);
-      },
-      nullptr);
 }
 
 void CWebBrowser::ApplyController(CWebUIController* controller) {
