@@ -10,14 +10,12 @@
 #include <vector>
 
 #include "com_fakes.h"
-#include "framework/win32/native_win32.h"
 #include "framework/window.h"
 #include "toolkit/web_browser.h"
 
 namespace {
 
 using framework::CDialog;
-using framework::WindowHandle;
 
 constexpr UINT kEnd = WM_USER + 6;
 
@@ -230,11 +228,11 @@ class KeyDialog : public CDialog {
   bool OnInitDialog() override {
     created = browser.Create(u"", WS_CHILD | WS_VISIBLE, {0, 0, 200, 100}, this, 50);
     other.CreateChild(this, {0, 120, 50, 20}, WS_CHILD | WS_VISIBLE, 51);
-    HWND target = WindowHandle(&browser);
+    HWND target = browser.GetSafeHwnd();
     browserWindow = target;
     ::SetFocus(target);
     for (WPARAM key : {VK_TAB, VK_DELETE, VK_F1}) ::PostMessageW(target, WM_KEYDOWN, key, 0);
-    ::PostMessageW(WindowHandle(&other), WM_KEYDOWN, VK_TAB, 0);
+    ::PostMessageW(other.GetSafeHwnd(), WM_KEYDOWN, VK_TAB, 0);
     PostMessage(kEnd);
     return true;
   }
@@ -298,7 +296,7 @@ TEST_F(HostedBrowser, DeletedBrowserClosesItsControlBeforeItsObjectsGo) {
   ASSERT_EQ(control.point.advised.size(), 1u);
   control.Fire(DISPID_NAVIGATECOMPLETE2, u"https://game.example/play");
   ASSERT_NE(control.page.handler, nullptr);
-  const HWND window = WindowHandle(browser);
+  const HWND window = browser->GetSafeHwnd();
 
   delete browser;
   EXPECT_EQ(control.log, (std::vector<std::string>{"site", "close", "no site"}));
