@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "framework/network.h"
+#include "framework/http.h"
 #include "peak_memory.h"
 
 int main(int argc, char** argv) {

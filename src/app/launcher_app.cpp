@@ -6,7 +6,6 @@
 #include "framework/app_icon.h"
 #include "framework/file_system.h"
 #include "framework/message_box.h"
-#include "framework/network.h"
 #include "framework/shortcut.h"
 #include "game/game_dialog.h"
 #include "launcher/launcher_dialogs.h"

@@ -26,4 +26,8 @@ bool EnsurePrivateFolder(const std::string& path);
 // Removes the files directly inside `folder` (links themselves, never what they name).
 void RemoveFilesIn(const std::string& folder);
 
+// The client's own folder for application data (created when missing), named after the
+// program.
+std::string AppDataFolder();
+
 }  // namespace framework

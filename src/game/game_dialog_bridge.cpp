@@ -6,7 +6,8 @@
 
 #include "base/text.h"
 #include "common/page_trust.h"
-#include "framework/network.h"
+#include "framework/http.h"
+#include "framework/machine.h"
 #include "game/bridge_rules.h"
 #include "game/identity.h"
 

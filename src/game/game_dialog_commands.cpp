@@ -6,7 +6,7 @@
 #include "common/close_question.h"
 #include "framework/file_system.h"
 #include "framework/message_box.h"
-#include "framework/network.h"
+#include "framework/process.h"
 #include "toolkit/browser_cache.h"
 
 using config::GameButtonType;

@@ -7,7 +7,7 @@
 #include "base/path.h"
 #include "config/config_package.h"
 #include "framework/file_system.h"
-#include "framework/network.h"
+#include "framework/http.h"
 #include "update/replacement.h"
 #include "update/signature.h"
 #include "update/update_rules.h"

@@ -13,7 +13,9 @@
 #include <set>
 
 #include "framework/file_system.h"
-#include "framework/network.h"
+#include "framework/http.h"
+#include "framework/machine.h"
+#include "framework/process.h"
 #include "loopback_server.h"
 
 namespace {

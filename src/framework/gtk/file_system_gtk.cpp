@@ -1,4 +1,6 @@
 #include <dirent.h>
+#include <glib.h>
+#include <glib/gstdio.h>
 #include <fcntl.h>
 #include <limits.h>
 #include <sys/stat.h>
@@ -55,6 +57,15 @@ void RemoveFilesIn(const std::string& folder) {
     if (lstat(path.c_str(), &info) == 0 && !S_ISDIR(info.st_mode)) unlink(path.c_str());
   }
   closedir(dir);
+}
+
+std::string AppDataFolder() {
+  gchar* folder = g_build_filename(g_get_user_data_dir(),
+                                   g_get_prgname() ? g_get_prgname() : "launcher", nullptr);
+  g_mkdir_with_parents(folder, 0700);
+  std::string result = folder;
+  g_free(folder);
+  return result;
 }
 
 }  // namespace framework

@@ -1,8 +1,11 @@
 #include <windows.h>
+// This needs windows.h first.
+#include <shlobj.h>
 
 #include <fcntl.h>
 #include <io.h>
 
+#include "base/path.h"
 #include "framework/file_system.h"
 
 namespace framework {
@@ -63,6 +66,18 @@ void RemoveFilesIn(const std::string& folder) {
       DeleteFileA((folder + "\\" + found.cFileName).c_str());
   } while (FindNextFileA(search, &found));
   FindClose(search);
+}
+
+std::string AppDataFolder() {
+  char roaming[MAX_PATH] = {};
+  if (FAILED(SHGetFolderPathA(nullptr, CSIDL_APPDATA | CSIDL_FLAG_CREATE, nullptr,
+                              SHGFP_TYPE_CURRENT, roaming)))
+    return {};
+  // Named after the executable, as the program name names it on Linux.
+  const std::string name = base::StemOf(base::FileNameOf(ModulePath()));
+  const std::string folder = std::string(roaming) + "\\" + (name.empty() ? "launcher" : name);
+  CreateDirectoryA(folder.c_str(), nullptr);
+  return folder;
 }
 
 }  // namespace framework

@@ -1,8 +1,8 @@
-// The network services the game window uses: a plain HTTP GET read as text lines, and the
-// address of the first network adapter.
+// HTTP GETs over the platform's client (libsoup on Linux, WinINet on Windows): a page read as
+// text lines, a download into a new file, and the head of a body.
 #pragma once
 
-#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -17,12 +17,6 @@ constexpr uint64_t kMaxLinesPageBytes = 1024 * 1024;
 // page longer than kMaxLinesPageBytes). Blocks: call it off the interface thread.
 bool HttpGetLines(const std::string& url, int timeoutSeconds, std::vector<std::string>* lines);
 
-// The hardware address of the first non-loopback adapter; false when there is none.
-bool FirstAdapterAddress(std::array<uint8_t, 6>* address);
-
-// Starts the executable at `path` as a new process with no arguments, not waiting for it.
-bool StartProcess(const std::string& path);
-
 // Downloads follow at most this many redirects, and only to http or https addresses.
 constexpr int kMaxRedirects = 5;
 
@@ -36,8 +30,5 @@ bool HttpDownload(const std::string& url, const std::string& path, int stallSeco
 // GETs the first `maxBytes` bytes of the body of `url` (the whole body when shorter); the
 // rest is never read. False when no 2xx answer came or the read failed.
 bool HttpReadHead(const std::string& url, int stallSeconds, size_t maxBytes, std::string* text);
-
-// The client's own folder for application data (created when missing).
-std::string AppDataFolder();
 
 }  // namespace framework

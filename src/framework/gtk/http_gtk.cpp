@@ -1,8 +1,5 @@
 #include <glib.h>
-#include <ifaddrs.h>
 #include <libsoup/soup.h>
-#include <linux/if_packet.h>
-#include <net/if.h>
 
 #include <chrono>
 #include <condition_variable>
@@ -14,7 +11,7 @@
 
 #include "base/text.h"
 #include "framework/file_system.h"
-#include "framework/network.h"
+#include "framework/http.h"
 
 namespace framework {
 
@@ -196,36 +193,6 @@ bool HttpReadHead(const std::string& url, int stallSeconds, size_t maxBytes, std
   if (text->size() > maxBytes) text->resize(maxBytes);
   if (got == 0) fetch.Finished();
   return got >= 0;
-}
-
-std::string AppDataFolder() {
-  gchar* folder = g_build_filename(g_get_user_data_dir(),
-                                   g_get_prgname() ? g_get_prgname() : "launcher", nullptr);
-  g_mkdir_with_parents(folder, 0700);
-  std::string result = folder;
-  g_free(folder);
-  return result;
-}
-
-bool FirstAdapterAddress(std::array<uint8_t, 6>* address) {
-  ifaddrs* list = nullptr;
-  if (getifaddrs(&list) != 0) return false;
-  bool found = false;
-  for (ifaddrs* entry = list; entry && !found; entry = entry->ifa_next) {
-    if (!entry->ifa_addr || entry->ifa_addr->sa_family != AF_PACKET) continue;
-    if (entry->ifa_flags & IFF_LOOPBACK) continue;
-    auto* link = reinterpret_cast<sockaddr_ll*>(entry->ifa_addr);
-    if (link->sll_halen < 6) continue;
-    std::memcpy(address->data(), link->sll_addr, 6);
-    found = true;
-  }
-  freeifaddrs(list);
-  return found;
-}
-
-bool StartProcess(const std::string& path) {
-  gchar* argv[] = {const_cast<gchar*>(path.c_str()), nullptr};
-  return g_spawn_async(nullptr, argv, nullptr, G_SPAWN_DEFAULT, nullptr, nullptr, nullptr, nullptr);
 }
 
 }  // namespace framework

@@ -1,7 +1,5 @@
 #include <windows.h>
 // These need windows.h first.
-#include <iphlpapi.h>
-#include <shlobj.h>
 #include <wininet.h>
 
 #include <chrono>
@@ -14,10 +12,9 @@
 #include <thread>
 #include <vector>
 
-#include "base/path.h"
 #include "base/text.h"
 #include "framework/file_system.h"
-#include "framework/network.h"
+#include "framework/http.h"
 
 namespace framework {
 namespace {
@@ -273,46 +270,6 @@ bool HttpReadHead(const std::string& url, int stallSeconds, size_t maxBytes, std
   if (text->size() > maxBytes) text->resize(maxBytes);
   Close(&http);
   return ok;
-}
-
-std::string AppDataFolder() {
-  char roaming[MAX_PATH] = {};
-  if (FAILED(SHGetFolderPathA(nullptr, CSIDL_APPDATA | CSIDL_FLAG_CREATE, nullptr,
-                              SHGFP_TYPE_CURRENT, roaming)))
-    return {};
-  // Named after the executable, as the program name names it on Linux.
-  const std::string name = base::StemOf(base::FileNameOf(ModulePath()));
-  const std::string folder = std::string(roaming) + "\\" + (name.empty() ? "launcher" : name);
-  CreateDirectoryA(folder.c_str(), nullptr);
-  return folder;
-}
-
-bool FirstAdapterAddress(std::array<uint8_t, 6>* address) {
-  ULONG size = 0;
-  if (GetAdaptersInfo(nullptr, &size) != ERROR_BUFFER_OVERFLOW || size < sizeof(IP_ADAPTER_INFO))
-    return false;
-  std::vector<IP_ADAPTER_INFO> adapters(size / sizeof(IP_ADAPTER_INFO) + 1);
-  size = static_cast<ULONG>(adapters.size() * sizeof(IP_ADAPTER_INFO));
-  if (GetAdaptersInfo(adapters.data(), &size) != ERROR_SUCCESS) return false;
-  std::memcpy(address->data(), adapters[0].Address, 6);
-  return true;
-}
-
-bool StartProcess(const std::string& path) {
-  const std::wstring application = Widen(path);
-  if (application.empty()) return false;
-  // The program is named on its own; the quoted command line only gives it its argv[0], so no
-  // part of a path with spaces can be taken for another program.
-  std::wstring command = L"\"" + application + L"\"";
-  STARTUPINFOW startup{};
-  startup.cb = sizeof startup;
-  PROCESS_INFORMATION process{};
-  if (!CreateProcessW(application.c_str(), &command[0], nullptr, nullptr, FALSE, 0, nullptr,
-                      nullptr, &startup, &process))
-    return false;
-  CloseHandle(process.hThread);
-  CloseHandle(process.hProcess);
-  return true;
 }
 
 }  // namespace framework

@@ -1,0 +1,12 @@
+#include <glib.h>
+
+#include "framework/process.h"
+
+namespace framework {
+
+bool StartProcess(const std::string& path) {
+  gchar* argv[] = {const_cast<gchar*>(path.c_str()), nullptr};
+  return g_spawn_async(nullptr, argv, nullptr, G_SPAWN_DEFAULT, nullptr, nullptr, nullptr, nullptr);
+}
+
+}  // namespace framework

@@ -1,0 +1,11 @@
+// Starting other processes.
+#pragma once
+
+#include <string>
+
+namespace framework {
+
+// Starts the executable at `path` as a new process with no arguments, not waiting for it.
+bool StartProcess(const std::string& path);
+
+}  // namespace framework
