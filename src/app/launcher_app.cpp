@@ -6,7 +6,7 @@
 #include "framework/app_icon.h"
 #include "framework/file_system.h"
 #include "framework/message_box.h"
-#include "framework/shortcut.h"
+#include "framework/desktop_link.h"
 #include "game/game_dialog.h"
 #include "launcher/launcher_dialogs.h"
 #include "update/update_run.h"

@@ -6,7 +6,7 @@
 #include "base/path.h"
 #include "base/text.h"
 #include "framework/file_system.h"
-#include "framework/shortcut.h"
+#include "framework/desktop_link.h"
 
 namespace app {
 

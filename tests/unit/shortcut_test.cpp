@@ -9,7 +9,7 @@
 #include "app/shortcut.h"
 #include "base/text.h"
 #include "framework/file_system.h"
-#include "framework/shortcut.h"
+#include "framework/desktop_link.h"
 #include "test_support.h"
 
 #ifdef _WIN32

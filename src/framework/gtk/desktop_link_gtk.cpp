@@ -7,7 +7,7 @@
 #include <fstream>
 
 #include "base/text.h"
-#include "framework/shortcut.h"
+#include "framework/desktop_link.h"
 
 namespace framework {
 

@@ -6,7 +6,7 @@
 #include <shobjidl.h>
 
 #include "base/text.h"
-#include "framework/shortcut.h"
+#include "framework/desktop_link.h"
 
 namespace framework {
 
