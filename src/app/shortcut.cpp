@@ -5,8 +5,8 @@
 
 #include "base/path.h"
 #include "base/text.h"
-#include "framework/file_system.h"
 #include "framework/desktop_link.h"
+#include "framework/file_system.h"
 
 namespace app {
 

@@ -8,8 +8,8 @@
 
 #include "app/shortcut.h"
 #include "base/text.h"
-#include "framework/file_system.h"
 #include "framework/desktop_link.h"
+#include "framework/file_system.h"
 #include "test_support.h"
 
 #ifdef _WIN32

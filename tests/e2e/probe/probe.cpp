@@ -261,8 +261,7 @@ class BrowserDialog : public framework::CDialog, public toolkit::IWebBrowserEven
   }
 
   void BeforeNavigate2(toolkit::CWebBrowser*, const std::u16string& url,
-                       const std::u16string& frame, const std::string& initiator,
-                       bool*) override {
+                       const std::u16string& frame, const std::string& initiator, bool*) override {
     Say("BeforeNavigate2 " + base::Utf16ToUtf8(url) + " frame=" + base::Utf16ToUtf8(frame) +
         " from=" + initiator);
   }
