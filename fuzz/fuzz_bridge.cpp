@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "common/page_trust.h"
 #include "game/bridge_rules.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -33,17 +34,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     args.push_back(value);
   }
-  game::CommandCode(args);
-  std::u16string text;
-  int32_t number = 0;
-  game::ParameterText(args, &text);
-  game::ParameterInt(args, &number);
+  game::DecodePageCommand(args);
   const std::string raw(reinterpret_cast<const char*>(data), size);
   game::PageMessage(static_cast<int>(size), raw);
-  game::OriginAllowed(raw, game::BridgeOrigins(raw, raw, [](const std::string& url) {
-                        return url.substr(0, url.find('/', url.find("://") + 3));
-                      }));
-  game::IsWebLink(raw);
+  common::OriginAllowed(raw, common::TrustedOrigins(raw, raw, [](const std::string& url) {
+                          return url.substr(0, url.find('/', url.find("://") + 3));
+                        }));
+  common::IsWebLink(raw);
   uint32_t tick = 0;
   if (size >= 2) game::FilterKey(0x100 + data[0] % 6, data[1], size % 2, size, &tick);
   return 0;
