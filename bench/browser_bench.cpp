@@ -87,18 +87,18 @@ void BareCall(WebKitWebView* view, const char* body) {
 
 class PingCounter : public toolkit::IExternal {
  public:
-  explicit PingCounter(bool* flag) : flag_(flag) {}
+  explicit PingCounter(bool* flag) : m_flag(flag) {}
   bool GetIDOfName(const std::u16string& name, int32_t* dispid) override {
     *dispid = 1;
     return name == u"JsCallClient";
   }
   HRESULT Invoke(int32_t, const std::vector<toolkit::ScriptValue>&) override {
-    *flag_ = true;
+    *m_flag = true;
     return 0;
   }
 
  private:
-  bool* flag_;
+  bool* m_flag;
 };
 
 class BenchDialog : public framework::CDialog, public toolkit::IWebBrowserEvents {

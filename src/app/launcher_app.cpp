@@ -11,6 +11,8 @@
 #include "launcher/launcher_dialogs.h"
 #include "update/update_run.h"
 
+namespace app {
+
 namespace {
 
 void ShowStartupFailure(const std::string& text) {
@@ -79,3 +81,5 @@ int LauncherApp::ExitInstance() {
   framework::ImagingShutdown(gdiplusToken);
   return framework::CWinApp::ExitInstance();
 }
+
+}  // namespace app

@@ -10,8 +10,14 @@
 #include "framework/app.h"
 #include "framework/bitmap.h"
 
+namespace game {
 class CGameDialog;
+}
+namespace launcher {
 class CLauncherTranslucentDlg;
+}
+
+namespace app {
 
 class LauncherApp : public framework::CWinApp {
  public:
@@ -22,15 +28,15 @@ class LauncherApp : public framework::CWinApp {
   int ExitInstance() override;
 
   config::ConfigPackage& GetConfig() { return config; }
-  CGameDialog* GetGameDialog() const { return gameDialog.get(); }
+  game::CGameDialog* GetGameDialog() const { return gameDialog.get(); }
   void SetGameUrl(const std::string& text) { gameUrl = text; }
 
   uintptr_t gdiplusToken = 0;
   config::ConfigPackage config;
   std::unique_ptr<framework::Bitmap> launcherImage;
   // The windows, each destroyed when its modal loop has ended.
-  std::unique_ptr<CGameDialog> gameDialog;
-  std::unique_ptr<CLauncherTranslucentDlg> launcherDialog;
+  std::unique_ptr<game::CGameDialog> gameDialog;
+  std::unique_ptr<launcher::CLauncherTranslucentDlg> launcherDialog;
   std::string gameUrl;
 
  private:
@@ -42,3 +48,5 @@ class LauncherApp : public framework::CWinApp {
   void RunWindows(const app::FirstWindow& first);
   void OpenGameWindow(const std::string& url);
 };
+
+}  // namespace app

@@ -1,5 +1,5 @@
 #include "app/launcher_app.h"
 
 namespace {
-LauncherApp theApp;
+app::LauncherApp theApp;
 }  // namespace

@@ -5,11 +5,13 @@
 #include "launcher/launcher_dialogs.h"
 #include "update/update_worker.h"
 
+namespace app {
+
 LauncherApp::~LauncherApp() = default;
 
-void LauncherApp::RunWindows(const app::FirstWindow& first) {
-  if (first.kind == app::FirstWindow::kGame) return OpenGameWindow(first.gameUrl);
-  launcherDialog = std::make_unique<CLauncherTranslucentDlg>(
+void LauncherApp::RunWindows(const FirstWindow& first) {
+  if (first.kind == FirstWindow::kGame) return OpenGameWindow(first.gameUrl);
+  launcherDialog = std::make_unique<launcher::CLauncherTranslucentDlg>(
       std::move(launcherImage), config, [this](const std::string& url) { SetGameUrl(url); },
       nullptr);
   launcherDialog->DoModal();
@@ -21,7 +23,7 @@ void LauncherApp::RunWindows(const app::FirstWindow& first) {
 void LauncherApp::OpenGameWindow(const std::string& url) {
   // An update found from now on waits until the player closes the client.
   update::HoldReplacementsFromNow();
-  gameDialog = std::make_unique<CGameDialog>(config, nullptr);
+  gameDialog = std::make_unique<game::CGameDialog>(config, nullptr);
   gameDialog->SetGameUrl(url.c_str());
   m_pMainWnd = gameDialog.get();
   gameDialog->DoModal();
@@ -29,3 +31,5 @@ void LauncherApp::OpenGameWindow(const std::string& url) {
   gameDialog.reset();
   update::RunWaitingReplacement();
 }
+
+}  // namespace app

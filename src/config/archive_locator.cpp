@@ -8,19 +8,19 @@ namespace {
 // Bounds-checked little-endian reads; a read past the end yields false.
 class Reader {
  public:
-  Reader(const uint8_t* data, size_t size) : data_(data), size_(size) {}
+  Reader(const uint8_t* data, size_t size) : m_data(data), m_size(size) {}
 
   bool Read(uint64_t offset, int bytes, uint64_t* value) const {
-    if (offset > size_ || size_ - offset < static_cast<uint64_t>(bytes)) return false;
+    if (offset > m_size || m_size - offset < static_cast<uint64_t>(bytes)) return false;
     uint64_t v = 0;
-    for (int i = bytes - 1; i >= 0; --i) v = (v << 8) | data_[offset + i];
+    for (int i = bytes - 1; i >= 0; --i) v = (v << 8) | m_data[offset + i];
     *value = v;
     return true;
   }
 
  private:
-  const uint8_t* data_;
-  size_t size_;
+  const uint8_t* m_data;
+  size_t m_size;
 };
 
 constexpr uint64_t kPeSectionEntrySize = 40;

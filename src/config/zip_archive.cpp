@@ -33,30 +33,30 @@ struct ZipArchive::Impl {
   }
 };
 
-ZipArchive::ZipArchive() : impl_(new Impl) {}
+ZipArchive::ZipArchive() : m_impl(new Impl) {}
 
 ZipArchive::~ZipArchive() {
-  if (impl_->file) unzClose(impl_->file);
+  if (m_impl->file) unzClose(m_impl->file);
 }
 
 bool ZipArchive::Open(const uint8_t* data, size_t size) {
-  if (impl_->file) return false;
-  impl_->stream = MemoryFile::ReadOnly(data, size);
-  zlib_filefunc64_def functions = MemoryFileFunctions(&impl_->stream);
-  impl_->file = unzOpen2_64("", &functions);
-  return impl_->file != nullptr;
+  if (m_impl->file) return false;
+  m_impl->stream = MemoryFile::ReadOnly(data, size);
+  zlib_filefunc64_def functions = MemoryFileFunctions(&m_impl->stream);
+  m_impl->file = unzOpen2_64("", &functions);
+  return m_impl->file != nullptr;
 }
 
 bool ZipArchive::IsOpen() const {
-  return impl_->file != nullptr;
+  return m_impl->file != nullptr;
 }
 
 bool ZipArchive::Extract(const std::string& name, std::vector<uint8_t>* content,
                          uint64_t maxBytes) {
   unz_file_info64 info;
-  if (!impl_->file || !impl_->Locate(name, &info) || info.uncompressed_size > maxBytes)
+  if (!m_impl->file || !m_impl->Locate(name, &info) || info.uncompressed_size > maxBytes)
     return false;
-  if (impl_->ReadCurrent(info.uncompressed_size, content)) return true;
+  if (m_impl->ReadCurrent(info.uncompressed_size, content)) return true;
   content->clear();
   content->shrink_to_fit();
   return false;
@@ -64,15 +64,15 @@ bool ZipArchive::Extract(const std::string& name, std::vector<uint8_t>* content,
 
 std::vector<ZipArchive::Member> ZipArchive::ListMembers() {
   std::vector<Member> members;
-  if (!impl_->file) return members;
-  for (int rc = unzGoToFirstFile(impl_->file); rc == UNZ_OK; rc = unzGoToNextFile(impl_->file)) {
+  if (!m_impl->file) return members;
+  for (int rc = unzGoToFirstFile(m_impl->file); rc == UNZ_OK; rc = unzGoToNextFile(m_impl->file)) {
     // The name is read at its own length: minizip leaves a name that fills the buffer
     // without its terminating zero.
     unz_file_info64 info;
-    if (unzGetCurrentFileInfo64(impl_->file, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK)
+    if (unzGetCurrentFileInfo64(m_impl->file, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK)
       break;
     std::string name(info.size_filename, '\0');
-    if (unzGetCurrentFileInfo64(impl_->file, &info, &name[0], name.size(), nullptr, 0, nullptr,
+    if (unzGetCurrentFileInfo64(m_impl->file, &info, &name[0], name.size(), nullptr, 0, nullptr,
                                 0) != UNZ_OK)
       break;
     members.push_back({name, info.uncompressed_size});

@@ -27,10 +27,10 @@ bool PngWithinLimits(const uint8_t* data, size_t size) {
 }
 
 Bitmap::Bitmap(int width, int height, int bitsPerPixel)
-    : width_(UsableSize(width, height) ? width : 0),
-      height_(UsableSize(width, height) ? height : 0),
-      bitsPerPixel_(bitsPerPixel),
-      pixels_(static_cast<size_t>(stride()) * height_, 0) {}
+    : m_width(UsableSize(width, height) ? width : 0),
+      m_height(UsableSize(width, height) ? height : 0),
+      m_bitsPerPixel(bitsPerPixel),
+      m_pixels(static_cast<size_t>(stride()) * m_height, 0) {}
 
 Bitmap CutPiece(const Bitmap& sheet, int x, int y, int width, int height) {
   Bitmap piece(width, height, sheet.bitsPerPixel());

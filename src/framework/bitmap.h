@@ -19,23 +19,23 @@ class Bitmap {
   Bitmap() = default;
   Bitmap(int width, int height, int bitsPerPixel);
 
-  bool IsValid() const { return width_ > 0 && height_ > 0; }
-  int width() const { return width_; }
-  int height() const { return height_; }
-  int bitsPerPixel() const { return bitsPerPixel_; }
-  int bytesPerPixel() const { return bitsPerPixel_ / 8; }
+  bool IsValid() const { return m_width > 0 && m_height > 0; }
+  int width() const { return m_width; }
+  int height() const { return m_height; }
+  int bitsPerPixel() const { return m_bitsPerPixel; }
+  int bytesPerPixel() const { return m_bitsPerPixel / 8; }
   // Rows are padded to whole 32-bit words, as in a DIB section.
-  int stride() const { return (width_ * bytesPerPixel() + 3) & ~3; }
+  int stride() const { return (m_width * bytesPerPixel() + 3) & ~3; }
 
-  uint8_t* Row(int y) { return pixels_.data() + static_cast<size_t>(y) * stride(); }
-  const uint8_t* Row(int y) const { return pixels_.data() + static_cast<size_t>(y) * stride(); }
+  uint8_t* Row(int y) { return m_pixels.data() + static_cast<size_t>(y) * stride(); }
+  const uint8_t* Row(int y) const { return m_pixels.data() + static_cast<size_t>(y) * stride(); }
   const uint8_t* Pixel(int x, int y) const { return Row(y) + x * bytesPerPixel(); }
 
  private:
-  int width_ = 0;
-  int height_ = 0;
-  int bitsPerPixel_ = 32;
-  std::vector<uint8_t> pixels_;
+  int m_width = 0;
+  int m_height = 0;
+  int m_bitsPerPixel = 32;
+  std::vector<uint8_t> m_pixels;
 };
 
 // Whether PNG data is within the limits above, by its file size and the dimensions its header

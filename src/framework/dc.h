@@ -42,8 +42,8 @@ class CDC {
   void TextOut(int x, int y, const std::u16string& text, bool bold);
 
  private:
-  Surface* surface_;
-  COLORREF textColor_ = 0;
+  Surface* m_surface;
+  COLORREF m_textColor = 0;
 };
 
 }  // namespace framework

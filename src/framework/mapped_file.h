@@ -20,15 +20,15 @@ class MappedFile {
   // `path` is an 8-bit text in the system ANSI code page.
   Result Open(const std::string& path);
 
-  const uint8_t* data() const { return data_; }
+  const uint8_t* data() const { return m_data; }
   // The low 32 bits of the file size, as the Windows file size query reports it.
-  uint32_t size() const { return size_; }
+  uint32_t size() const { return m_size; }
 
  private:
   struct Handles;
-  std::unique_ptr<Handles> handles_;
-  const uint8_t* data_ = nullptr;
-  uint32_t size_ = 0;
+  std::unique_ptr<Handles> m_handles;
+  const uint8_t* m_data = nullptr;
+  uint32_t m_size = 0;
 };
 
 }  // namespace framework

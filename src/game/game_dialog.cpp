@@ -5,6 +5,8 @@
 #include "config/skin_rules.h"
 #include "game/bridge_rules.h"
 
+namespace game {
+
 using config::GameButtonType;
 using framework::Bitmap;
 using framework::CRect;
@@ -292,3 +294,5 @@ LRESULT CGameDialog::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   }
   return CDialog::WindowProc(message, wParam, lParam);
 }
+
+}  // namespace game

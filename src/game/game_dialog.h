@@ -16,6 +16,8 @@
 #include "toolkit/web_browser.h"
 #include "toolkit/web_page.h"
 
+namespace game {
+
 class CGameDialog;
 
 // The page's window.external: one method, JsCallClient.
@@ -145,3 +147,5 @@ class CGameDialog : public framework::CDialog, public toolkit::IWebBrowserEvents
   std::shared_ptr<AddressLookup> m_lookup;
   int m_identityRequests = 0;
 };
+
+}  // namespace game

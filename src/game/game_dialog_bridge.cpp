@@ -11,6 +11,8 @@
 #include "game/bridge_rules.h"
 #include "game/identity.h"
 
+namespace game {
+
 using config::GameButtonType;
 using game::PageCommand;
 
@@ -138,3 +140,5 @@ void CGameDialog::SendIdentity(const std::string& address) {
       game::IdentityRecord(game::FormatAdapterAddress(adapter), address, Settings().from);
   for (; m_identityRequests > 0; --m_identityRequests) NotifyPage(game::kIdentity, record);
 }
+
+}  // namespace game

@@ -9,6 +9,8 @@
 #include "framework/process.h"
 #include "toolkit/browser_cache.h"
 
+namespace game {
+
 using config::GameButtonType;
 using framework::CRect;
 
@@ -116,3 +118,5 @@ void CGameDialog::OnActivate(UINT state) {
   else
     StopFlashing();
 }
+
+}  // namespace game

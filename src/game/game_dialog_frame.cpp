@@ -5,6 +5,8 @@
 #include "config/skin_rules.h"
 #include "game/frame_rules.h"
 
+namespace game {
+
 using config::GameButtonType;
 using framework::Bitmap;
 using framework::CPoint;
@@ -110,3 +112,5 @@ void CGameDialog::ToggleFullScreen() {
 void CGameDialog::ShowSkinButtons(bool show) {
   for (const auto& button : m_skinButtons) button->ShowWindow(show ? SW_SHOW : SW_HIDE);
 }
+
+}  // namespace game

@@ -9,6 +9,8 @@
 #include "launcher/handoff.h"
 #include "update/update_worker.h"
 
+namespace launcher {
+
 using config::LinkType;
 using framework::Bitmap;
 using framework::CRect;
@@ -187,3 +189,5 @@ LRESULT CLauncherStandardDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lPa
     reinterpret_cast<framework::CDC*>(wParam)->FillSolidRect(m_pageRect, kPageColor);
   return CStandardDialog::WindowProc(message, wParam, lParam);
 }
+
+}  // namespace launcher

@@ -13,6 +13,8 @@
 #include "toolkit/translucent_dialog.h"
 #include "toolkit/web_browser.h"
 
+namespace launcher {
+
 // Hears the game URL that the launcher page hands over.
 using GameUrlHandler = std::function<void(const std::string& gameUrl)>;
 
@@ -74,3 +76,5 @@ class CLauncherStandardDlg : public toolkit::CStandardDialog, public toolkit::IW
   // Documents of these origins may hand the game over: the login page's and bridgeOrigins.
   std::vector<std::string> m_handOffOrigins;
 };
+
+}  // namespace launcher

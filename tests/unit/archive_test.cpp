@@ -124,28 +124,28 @@ TEST(OpenArchive, MissingFileFailsSilently) {
 class ReadMemberTest : public ::testing::Test {
  protected:
   bool Open(const Bytes& archive) {
-    file_.reset(new TempFile("read_member.exe", Concat(SmallPe(), archive)));
-    return package_.OpenArchiveFile(file_->path());
+    m_file.reset(new TempFile("read_member.exe", Concat(SmallPe(), archive)));
+    return m_package.OpenArchiveFile(m_file->path());
   }
-  ConfigPackage package_;
-  std::unique_ptr<TempFile> file_;
+  ConfigPackage m_package;
+  std::unique_ptr<TempFile> m_file;
 };
 
 TEST_F(ReadMemberTest, FindsExactNamesOnly) {
   ASSERT_TRUE(Open(MakeArchive({Member("config/CG.txt", "upper"), Member("config\\cg.txt", "back"),
                                 Member("config/logo.png", "logo")})));
   Bytes content;
-  EXPECT_FALSE(package_.ReadMember("config/cg.txt", &content));
-  EXPECT_TRUE(package_.ReadMember("config/CG.txt", &content));
+  EXPECT_FALSE(m_package.ReadMember("config/cg.txt", &content));
+  EXPECT_TRUE(m_package.ReadMember("config/CG.txt", &content));
   EXPECT_EQ(std::string(content.begin(), content.end()), "upper");
-  EXPECT_TRUE(package_.ReadMember("config/logo.png", &content));
+  EXPECT_TRUE(m_package.ReadMember("config/logo.png", &content));
   EXPECT_EQ(std::string(content.begin(), content.end()), "logo");
 }
 
 TEST_F(ReadMemberTest, ListsNamesOfAnyLength) {
   const std::string longName = "config/" + std::string(3000, 'n');
   ASSERT_TRUE(Open(MakeArchive({Member(longName, "x"), Member("config/cg.txt", "y")})));
-  const auto members = package_.ListMembers();
+  const auto members = m_package.ListMembers();
   ASSERT_EQ(members.size(), 2u);
   EXPECT_EQ(members[0].name, longName);
   EXPECT_EQ(members[1].name, "config/cg.txt");
@@ -154,7 +154,7 @@ TEST_F(ReadMemberTest, ListsNamesOfAnyLength) {
 TEST_F(ReadMemberTest, FirstOfTwoEqualNamesWins) {
   ASSERT_TRUE(Open(MakeArchive({Member("config/a", "first"), Member("config/a", "second")})));
   Bytes content;
-  ASSERT_TRUE(package_.ReadMember("config/a", &content));
+  ASSERT_TRUE(m_package.ReadMember("config/a", &content));
   EXPECT_EQ(std::string(content.begin(), content.end()), "first");
 }
 

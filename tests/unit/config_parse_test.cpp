@@ -14,11 +14,11 @@ class ParseTest : public ::testing::Test {
  protected:
   bool Parse(const std::string& text) {
     EXPECT_TRUE(
-        package_.LoadConfigData(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
-    return package_.ParseSettings();
+        m_package.LoadConfigData(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
+    return m_package.ParseSettings();
   }
-  const config::GlobalSettings& settings() const { return package_.settings; }
-  ConfigPackage package_;
+  const config::GlobalSettings& settings() const { return m_package.settings; }
+  ConfigPackage m_package;
 };
 
 TEST_F(ParseTest, AbsentKeysTakeTheirDefaults) {
@@ -30,13 +30,13 @@ TEST_F(ParseTest, AbsentKeysTakeTheirDefaults) {
   EXPECT_EQ(settings().port, 80);
   EXPECT_FALSE(settings().BoLihk);
   EXPECT_STREQ(settings().firstUrl, "");
-  EXPECT_STREQ(package_.gameHeader, "");
-  EXPECT_EQ(package_.edgeImages, std::vector<int32_t>(8, 9));
-  ASSERT_EQ(package_.links.size(), 1u);
-  EXPECT_STREQ(package_.links[0].url, "_blank");
-  EXPECT_TRUE(package_.menus.empty());
-  EXPECT_TRUE(package_.pictures.empty());
-  EXPECT_TRUE(package_.gameButtons.empty());
+  EXPECT_STREQ(m_package.gameHeader, "");
+  EXPECT_EQ(m_package.edgeImages, std::vector<int32_t>(8, 9));
+  ASSERT_EQ(m_package.links.size(), 1u);
+  EXPECT_STREQ(m_package.links[0].url, "_blank");
+  EXPECT_TRUE(m_package.menus.empty());
+  EXPECT_TRUE(m_package.pictures.empty());
+  EXPECT_TRUE(m_package.gameButtons.empty());
 }
 
 TEST_F(ParseTest, IntegersReadLikeTheCRuntime) {
@@ -74,7 +74,7 @@ TEST_F(ParseTest, PresentButEmptyValuesAreEmptyNotDefault) {
   EXPECT_EQ(settings().minGameWidth, 0);
   EXPECT_EQ(settings().titleColor, 0);
   EXPECT_STREQ(settings().firstUrl, "");
-  EXPECT_STREQ(package_.links[0].url, "");
+  EXPECT_STREQ(m_package.links[0].url, "");
 }
 
 TEST_F(ParseTest, SyntaxRules) {
@@ -98,9 +98,9 @@ TEST_F(ParseTest, SyntaxRules) {
             "TITLE=btn\n"
             "[global]\n"
             "port=81\n"));
-  EXPECT_EQ(package_.links.size(), 2u);
-  EXPECT_EQ(package_.gameButtons.size(), 1u);
-  EXPECT_STREQ(package_.gameButtons[0].title, "btn");
+  EXPECT_EQ(m_package.links.size(), 2u);
+  EXPECT_EQ(m_package.gameButtons.size(), 1u);
+  EXPECT_STREQ(m_package.gameButtons[0].title, "btn");
   EXPECT_STREQ(settings().title, "演示游戏");
   EXPECT_STREQ(settings().version, "2.15");
   EXPECT_STREQ(settings().closeMsg, "\"quoted\" ; kept");
@@ -156,29 +156,29 @@ TEST_F(ParseTest, ListsFollowTheirCountsAndSectionNumbers) {
             "[menu2]\ntitle=全屏\ntype=3\n"
             "[gamePic1]\nx=1\ny=2\nwidth=3\nheight=4\ninterval=5\ncount=6\n"
             "[gamebutton1]\ntitle=never\n"));
-  ASSERT_EQ(package_.links.size(), 3u);
-  EXPECT_STREQ(package_.links[0].url, "first");
-  EXPECT_EQ(package_.links[0].type, 1);
-  EXPECT_STREQ(package_.links[1].url, "second");
-  EXPECT_EQ(package_.links[1].x, 10);
-  EXPECT_EQ(package_.links[1].height, 200);
-  EXPECT_STREQ(package_.links[2].url, "_blank");  // no section: defaults, no control
-  EXPECT_EQ(package_.links[2].type, 0);
-  ASSERT_EQ(package_.menus.size(), 2u);
-  EXPECT_STREQ(package_.menus[0].title, "");
-  EXPECT_STREQ(package_.menus[1].title, "全屏");
-  EXPECT_EQ(package_.menus[1].type, 3);
-  ASSERT_EQ(package_.pictures.size(), 1u);
-  const config::PictureEntry& p = package_.pictures[0];
+  ASSERT_EQ(m_package.links.size(), 3u);
+  EXPECT_STREQ(m_package.links[0].url, "first");
+  EXPECT_EQ(m_package.links[0].type, 1);
+  EXPECT_STREQ(m_package.links[1].url, "second");
+  EXPECT_EQ(m_package.links[1].x, 10);
+  EXPECT_EQ(m_package.links[1].height, 200);
+  EXPECT_STREQ(m_package.links[2].url, "_blank");  // no section: defaults, no control
+  EXPECT_EQ(m_package.links[2].type, 0);
+  ASSERT_EQ(m_package.menus.size(), 2u);
+  EXPECT_STREQ(m_package.menus[0].title, "");
+  EXPECT_STREQ(m_package.menus[1].title, "全屏");
+  EXPECT_EQ(m_package.menus[1].type, 3);
+  ASSERT_EQ(m_package.pictures.size(), 1u);
+  const config::PictureEntry& p = m_package.pictures[0];
   EXPECT_EQ((std::vector<int>{p.x, p.y, p.width, p.height, p.interval, p.count}),
             (std::vector<int>{1, 2, 3, 4, 5, 6}));
-  EXPECT_TRUE(package_.gameButtons.empty());
-  EXPECT_EQ(package_.edgeImages, (std::vector<int32_t>{1, 9, 9, 9, 9, 9, 9, 3}));
+  EXPECT_TRUE(m_package.gameButtons.empty());
+  EXPECT_EQ(m_package.edgeImages, (std::vector<int32_t>{1, 9, 9, 9, 9, 9, 9, 3}));
 }
 
 TEST_F(ParseTest, GameButtonDefaults) {
   ASSERT_TRUE(Parse("[global]\nlinkCount=1\ngameButtonCount=1\n"));
-  const config::GameButtonEntry& b = package_.gameButtons.at(0);
+  const config::GameButtonEntry& b = m_package.gameButtons.at(0);
   EXPECT_EQ(b.color, 16777215);
   EXPECT_EQ(b.image, 0);
   EXPECT_STREQ(b.url, "");
@@ -195,21 +195,21 @@ TEST_F(ParseTest, LongTextsAreCutToTheirFields) {
       long300 + "\ntitle=" + long300 + "\nclearFlashMsg=" + long300 + "\nserver=" + long300 +
       "\n[link1]\nurl=" + long300 + "\n[menu1]\ntitle=" + long300 + "\n[gamebutton1]\ntitle=" +
       std::string(70, 'b') + "\nurl=" + long300 + "\ntips=" + long300 + "\n"));
-  EXPECT_EQ(std::strlen(package_.gameHeader), 63u);
+  EXPECT_EQ(std::strlen(m_package.gameHeader), 63u);
   EXPECT_EQ(std::strlen(settings().title), 127u);
   EXPECT_EQ(std::strlen(settings().clearFlashMsg), 127u);
   EXPECT_STREQ(settings().server, "");
-  EXPECT_STREQ(package_.links[0].url, "");
-  EXPECT_EQ(std::strlen(package_.menus[0].title), 63u);
-  EXPECT_EQ(std::string(package_.gameButtons[0].title), std::string(63, 'b'));
-  EXPECT_STREQ(package_.gameButtons[0].url, "");
-  EXPECT_EQ(std::strlen(package_.gameButtons[0].tips), 63u);
+  EXPECT_STREQ(m_package.links[0].url, "");
+  EXPECT_EQ(std::strlen(m_package.menus[0].title), 63u);
+  EXPECT_EQ(std::string(m_package.gameButtons[0].title), std::string(63, 'b'));
+  EXPECT_STREQ(m_package.gameButtons[0].url, "");
+  EXPECT_EQ(std::strlen(m_package.gameButtons[0].tips), 63u);
 }
 
 TEST_F(ParseTest, AbsurdCountsAreBounded) {
   ASSERT_TRUE(Parse("[global]\nlinkCount=2147483647\npicCount=999999999\n"));
-  EXPECT_EQ(package_.links.size(), static_cast<size_t>(config::kMaxListEntries));
-  EXPECT_EQ(package_.pictures.size(), static_cast<size_t>(config::kMaxListEntries));
+  EXPECT_EQ(m_package.links.size(), static_cast<size_t>(config::kMaxListEntries));
+  EXPECT_EQ(m_package.pictures.size(), static_cast<size_t>(config::kMaxListEntries));
 }
 
 TEST(GetValues, TextAndIntLookups) {

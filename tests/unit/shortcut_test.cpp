@@ -27,32 +27,32 @@ const char kSep = framework::kPathSeparator;
 class ShortcutTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    desktop_ = testing_support::TempFolder() + kSep + "desktop-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    MakeFolder(desktop_.c_str());
+    m_desktop = testing_support::TempFolder() + kSep + "desktop-" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    MakeFolder(m_desktop.c_str());
     Clear();
-    executable_ = testing_support::TempFolder() + kSep + "Game Client.exe";
-    settings_.BoLihk = true;
+    m_executable = testing_support::TempFolder() + kSep + "Game Client.exe";
+    m_settings.BoLihk = true;
   }
   void TearDown() override {
     Clear();
-    std::remove(desktop_.c_str());
+    std::remove(m_desktop.c_str());
   }
   void Clear() {
     std::vector<std::string> names;
-    framework::ListLinkFiles(desktop_, &names);
-    for (const std::string& name : names) framework::RemoveFile(desktop_ + kSep + name);
+    framework::ListLinkFiles(m_desktop, &names);
+    for (const std::string& name : names) framework::RemoveFile(m_desktop + kSep + name);
   }
   std::vector<std::string> Links() {
     std::vector<std::string> names;
-    framework::ListLinkFiles(desktop_, &names);
+    framework::ListLinkFiles(m_desktop, &names);
     return names;
   }
   std::string Link(const std::string& name) {
-    return desktop_ + kSep + name + framework::kLinkExtension;
+    return m_desktop + kSep + name + framework::kLinkExtension;
   }
-  std::string desktop_, executable_;
-  config::GlobalSettings settings_;
+  std::string m_desktop, m_executable;
+  config::GlobalSettings m_settings;
 };
 
 TEST(ShortcutName, FromInitnameOrTheExecutable) {
@@ -66,45 +66,45 @@ TEST(ShortcutName, FromInitnameOrTheExecutable) {
 }
 
 TEST_F(ShortcutTest, AnInitnameWithAPathStaysOnTheDesktop) {
-  std::snprintf(settings_.initname, sizeof settings_.initname, "..%cescaped", kSep);
-  app::EnsureDesktopShortcut(settings_, executable_, desktop_, "elsewhere", "");
+  std::snprintf(m_settings.initname, sizeof m_settings.initname, "..%cescaped", kSep);
+  app::EnsureDesktopShortcut(m_settings, m_executable, m_desktop, "elsewhere", "");
   EXPECT_EQ(Links(),
             std::vector<std::string>{"Game Client" + std::string(framework::kLinkExtension)});
-  EXPECT_FALSE(
-      framework::FileExists(desktop_ + kSep + ".." + kSep + "escaped" + framework::kLinkExtension));
+  EXPECT_FALSE(framework::FileExists(m_desktop + kSep + ".." + kSep + "escaped" +
+                                     framework::kLinkExtension));
 }
 
 TEST_F(ShortcutTest, APercentInThePathIsFoundAgain) {
-  executable_ = testing_support::TempFolder() + kSep + "100% game.exe";
-  app::EnsureDesktopShortcut(settings_, executable_, desktop_, "elsewhere", "");
+  m_executable = testing_support::TempFolder() + kSep + "100% game.exe";
+  app::EnsureDesktopShortcut(m_settings, m_executable, m_desktop, "elsewhere", "");
   std::string target;
   ASSERT_TRUE(framework::ReadLinkTarget(Link("100% game"), &target));
-  EXPECT_EQ(target, executable_);
+  EXPECT_EQ(target, m_executable);
 #ifndef _WIN32
   // A single "%" would start a field code of the desktop entry.
   const auto entry = testing_support::ReadFileBytes(Link("100% game"));
   EXPECT_NE(std::string(entry.begin(), entry.end()).find("100%% game.exe"), std::string::npos);
 #endif
-  app::EnsureDesktopShortcut(settings_, executable_, desktop_, "elsewhere", "");
+  app::EnsureDesktopShortcut(m_settings, m_executable, m_desktop, "elsewhere", "");
   EXPECT_EQ(Links().size(), 1u);
 }
 
 TEST_F(ShortcutTest, WritesOnceAndFindsItAgain) {
-  app::EnsureDesktopShortcut(settings_, executable_, desktop_, "elsewhere", "");
+  app::EnsureDesktopShortcut(m_settings, m_executable, m_desktop, "elsewhere", "");
   ASSERT_EQ(Links(),
             std::vector<std::string>{"Game Client" + std::string(framework::kLinkExtension)});
   std::string target;
   ASSERT_TRUE(framework::ReadLinkTarget(Link("Game Client"), &target));
-  EXPECT_EQ(target, executable_);
-  EXPECT_TRUE(app::LinkExistsOnDesktop(executable_, desktop_));
-  app::EnsureDesktopShortcut(settings_, executable_, desktop_, "elsewhere", "");
+  EXPECT_EQ(target, m_executable);
+  EXPECT_TRUE(app::LinkExistsOnDesktop(m_executable, m_desktop));
+  app::EnsureDesktopShortcut(m_settings, m_executable, m_desktop, "elsewhere", "");
   EXPECT_EQ(Links().size(), 1u);
 }
 
 #ifndef _WIN32
 // Desktops show the entry with the brand's icon and group the client's windows under it.
 TEST_F(ShortcutTest, TheDesktopEntryNamesTheIconAndTheWindowClass) {
-  app::EnsureDesktopShortcut(settings_, executable_, desktop_, "elsewhere", "/data/icon.png");
+  app::EnsureDesktopShortcut(m_settings, m_executable, m_desktop, "elsewhere", "/data/icon.png");
   const auto bytes = testing_support::ReadFileBytes(Link("Game Client"));
   const std::string entry(bytes.begin(), bytes.end());
   EXPECT_NE(entry.find("\nIcon=/data/icon.png\n"), std::string::npos) << entry;
@@ -114,17 +114,17 @@ TEST_F(ShortcutTest, TheDesktopEntryNamesTheIconAndTheWindowClass) {
 
 TEST_F(ShortcutTest, ALinkUnderAnotherNameCounts) {
   ASSERT_TRUE(
-      framework::CreateDesktopLink(executable_, base::AnsiToUtf16(Link("my game")), {u"my game"}));
-  app::EnsureDesktopShortcut(settings_, executable_, desktop_, "elsewhere", "");
+      framework::CreateDesktopLink(m_executable, base::AnsiToUtf16(Link("my game")), {u"my game"}));
+  app::EnsureDesktopShortcut(m_settings, m_executable, m_desktop, "elsewhere", "");
   EXPECT_EQ(Links().size(), 1u);
 }
 
 TEST_F(ShortcutTest, NothingIsWrittenWhenTheStepHasNothingToDo) {
-  settings_.BoLihk = false;
-  app::EnsureDesktopShortcut(settings_, executable_, desktop_, "elsewhere", "");
+  m_settings.BoLihk = false;
+  app::EnsureDesktopShortcut(m_settings, m_executable, m_desktop, "elsewhere", "");
   EXPECT_TRUE(Links().empty());
-  settings_.BoLihk = true;
-  app::EnsureDesktopShortcut(settings_, executable_, desktop_, desktop_, "");
+  m_settings.BoLihk = true;
+  app::EnsureDesktopShortcut(m_settings, m_executable, m_desktop, m_desktop, "");
   EXPECT_TRUE(Links().empty());
 }
 
@@ -132,17 +132,17 @@ TEST_F(ShortcutTest, ALinkOfTheSameNameToAnotherProgramIsReplaced) {
   const std::string other = testing_support::TempFolder() + kSep + "other.exe";
   ASSERT_TRUE(framework::CreateDesktopLink(other, base::AnsiToUtf16(Link("Game Client")),
                                            {u"Game Client"}));
-  EXPECT_FALSE(app::LinkExistsOnDesktop(executable_, desktop_));
-  app::EnsureDesktopShortcut(settings_, executable_, desktop_, "elsewhere", "");
+  EXPECT_FALSE(app::LinkExistsOnDesktop(m_executable, m_desktop));
+  app::EnsureDesktopShortcut(m_settings, m_executable, m_desktop, "elsewhere", "");
   std::string target;
   ASSERT_TRUE(framework::ReadLinkTarget(Link("Game Client"), &target));
-  EXPECT_EQ(target, executable_);
+  EXPECT_EQ(target, m_executable);
   EXPECT_EQ(Links().size(), 1u);
 }
 
 TEST_F(ShortcutTest, MissingFolderOrExecutableFindsNothing) {
-  EXPECT_FALSE(app::LinkExistsOnDesktop(executable_, desktop_ + kSep + "missing"));
-  EXPECT_FALSE(app::LinkExistsOnDesktop("", desktop_));
+  EXPECT_FALSE(app::LinkExistsOnDesktop(m_executable, m_desktop + kSep + "missing"));
+  EXPECT_FALSE(app::LinkExistsOnDesktop("", m_desktop));
 }
 
 }  // namespace

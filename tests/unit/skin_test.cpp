@@ -139,32 +139,32 @@ class ImageMemberTest : public ::testing::Test {
   void SetUp() override {
     Bytes archive = MakeArchive(
         {{"config/good.png", MakePng(2, 2, 4, Bytes(16, 9))}, {"config/bad.png", {'x', 'y'}}});
-    file_.reset(new TempFile("images.exe", Concat(MakePe(224, {{0x200, 0x200}}, 0x400), archive)));
-    package_.SetFailureReporter([&](const std::string& text) { messages_.push_back(text); });
-    ASSERT_TRUE(package_.OpenArchiveFile(file_->path()));
+    m_file.reset(new TempFile("images.exe", Concat(MakePe(224, {{0x200, 0x200}}, 0x400), archive)));
+    m_package.SetFailureReporter([&](const std::string& text) { m_messages.push_back(text); });
+    ASSERT_TRUE(m_package.OpenArchiveFile(m_file->path()));
   }
-  config::ConfigPackage package_;
-  std::unique_ptr<TempFile> file_;
-  std::vector<std::string> messages_;
+  config::ConfigPackage m_package;
+  std::unique_ptr<TempFile> m_file;
+  std::vector<std::string> m_messages;
 };
 
 TEST_F(ImageMemberTest, MissingMemberIsReported) {
   Bitmap image;
   std::unique_ptr<Bitmap> bitmap;
-  EXPECT_FALSE(package_.LoadImageMember("config/logo.png", &image));
-  EXPECT_FALSE(package_.LoadBitmapMember("config/main1.png", &bitmap));
-  EXPECT_EQ(messages_, (std::vector<std::string>{"读取图片失败", "读取图片失败"}));
+  EXPECT_FALSE(m_package.LoadImageMember("config/logo.png", &image));
+  EXPECT_FALSE(m_package.LoadBitmapMember("config/main1.png", &bitmap));
+  EXPECT_EQ(m_messages, (std::vector<std::string>{"读取图片失败", "读取图片失败"}));
 }
 
 TEST_F(ImageMemberTest, UndecodablePictureIsNotReported) {
   Bitmap image;
-  EXPECT_FALSE(package_.LoadImageMember("config/bad.png", &image));
+  EXPECT_FALSE(m_package.LoadImageMember("config/bad.png", &image));
   std::unique_ptr<Bitmap> bitmap;
-  EXPECT_TRUE(package_.LoadBitmapMember("config/bad.png", &bitmap));
+  EXPECT_TRUE(m_package.LoadBitmapMember("config/bad.png", &bitmap));
   ASSERT_TRUE(bitmap);
   EXPECT_FALSE(bitmap->IsValid());
-  EXPECT_TRUE(messages_.empty());
-  EXPECT_TRUE(package_.LoadImageMember("config/good.png", &image));
+  EXPECT_TRUE(m_messages.empty());
+  EXPECT_TRUE(m_package.LoadImageMember("config/good.png", &image));
   EXPECT_EQ(image.width(), 2);
 }
 

@@ -62,13 +62,13 @@ std::string TempFolder() {
 }
 
 TempFile::TempFile(const std::string& name, const Bytes& content)
-    : path_(TempFolder() + framework::kPathSeparator + name) {
-  std::ofstream out(path_, std::ios::binary | std::ios::trunc);
+    : m_path(TempFolder() + framework::kPathSeparator + name) {
+  std::ofstream out(m_path, std::ios::binary | std::ios::trunc);
   out.write(reinterpret_cast<const char*>(content.data()), content.size());
 }
 
 TempFile::~TempFile() {
-  std::remove(path_.c_str());
+  std::remove(m_path.c_str());
 }
 
 Bytes ReadFileBytes(const std::string& path) {

@@ -32,10 +32,10 @@ class TempFile {
  public:
   TempFile(const std::string& name, const Bytes& content);
   ~TempFile();
-  const std::string& path() const { return path_; }
+  const std::string& path() const { return m_path; }
 
  private:
-  std::string path_;
+  std::string m_path;
 };
 
 std::string TempFolder();

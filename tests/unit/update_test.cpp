@@ -118,17 +118,17 @@ class PosixScriptRun : public testing::Test {
   void SetUp() override {
     char pattern[] = "/tmp/update-script-XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
-    root_ = pattern;
-    ASSERT_EQ(std::system(("mkdir '" + root_ + "/install' '" + root_ + "/data'").c_str()), 0);
+    m_root = pattern;
+    ASSERT_EQ(std::system(("mkdir '" + m_root + "/install' '" + m_root + "/data'").c_str()), 0);
     Write(exe(), Build("old"));
     Write(download(), Build("new"));
   }
-  void TearDown() override { std::system(("rm -rf '" + root_ + "'").c_str()); }
+  void TearDown() override { std::system(("rm -rf '" + m_root + "'").c_str()); }
 
-  std::string exe() const { return root_ + "/install/my launcher"; }
-  std::string download() const { return root_ + "/data/42my launcher"; }
+  std::string exe() const { return m_root + "/install/my launcher"; }
+  std::string download() const { return m_root + "/data/42my launcher"; }
   std::string Build(const std::string& name) const {
-    return "#!/bin/sh\necho \"" + name + " $LAUNCHER_UPDATE_FAILED\" > '" + root_ + "/ran'\n";
+    return "#!/bin/sh\necho \"" + name + " $LAUNCHER_UPDATE_FAILED\" > '" + m_root + "/ran'\n";
   }
   static void Write(const std::string& path, const std::string& text) {
     FILE* file = std::fopen(path.c_str(), "w");
@@ -142,12 +142,12 @@ class PosixScriptRun : public testing::Test {
     return std::string(bytes.begin(), bytes.end());
   }
   void Run() {
-    Write(root_ + "/data/script", update::PosixScript(exe(), download(), root_ + "/data"));
-    ASSERT_EQ(std::system(("/bin/sh '" + root_ + "/data/script'").c_str()), 0);
+    Write(m_root + "/data/script", update::PosixScript(exe(), download(), m_root + "/data"));
+    ASSERT_EQ(std::system(("/bin/sh '" + m_root + "/data/script'").c_str()), 0);
   }
   std::vector<std::string> Listing(const std::string& folder) const {
     std::vector<std::string> names;
-    if (DIR* dir = opendir((root_ + "/" + folder).c_str())) {
+    if (DIR* dir = opendir((m_root + "/" + folder).c_str())) {
       while (dirent* entry = readdir(dir))
         if (entry->d_name[0] != '.') names.push_back(entry->d_name);
       closedir(dir);
@@ -156,12 +156,12 @@ class PosixScriptRun : public testing::Test {
     return names;
   }
 
-  std::string root_;
+  std::string m_root;
 };
 
 TEST_F(PosixScriptRun, SwapsTheBuildsAndStartsTheNewOne) {
   Run();
-  EXPECT_EQ(Read(root_ + "/ran"), "new \n");
+  EXPECT_EQ(Read(m_root + "/ran"), "new \n");
   EXPECT_EQ(Read(exe()), Build("new"));
   EXPECT_EQ(Listing("install"), (std::vector<std::string>{"Launcher_back_up.exe", "my launcher"}));
   EXPECT_EQ(Listing("data"), std::vector<std::string>{"script"});
@@ -170,7 +170,7 @@ TEST_F(PosixScriptRun, SwapsTheBuildsAndStartsTheNewOne) {
 TEST_F(PosixScriptRun, PutsTheOldBuildBackWhenTheSwapFails) {
   std::remove(download().c_str());  // the new build went missing before the swap
   Run();
-  EXPECT_EQ(Read(root_ + "/ran"), "old 1\n");  // told not to try the same update again
+  EXPECT_EQ(Read(m_root + "/ran"), "old 1\n");  // told not to try the same update again
   EXPECT_EQ(Read(exe()), Build("old"));
   EXPECT_EQ(Listing("install"), std::vector<std::string>{"my launcher"});
 }

@@ -117,11 +117,11 @@ int ClosedPort() {
 
 class Network : public testing::Test {
  protected:
-  static void SetUpTestSuite() { server_ = new LoopbackServer(Routes()); }
-  static void TearDownTestSuite() { delete server_; }
-  static LoopbackServer* server_;
+  static void SetUpTestSuite() { m_server = new LoopbackServer(Routes()); }
+  static void TearDownTestSuite() { delete m_server; }
+  static LoopbackServer* m_server;
 };
-LoopbackServer* Network::server_ = nullptr;
+LoopbackServer* Network::m_server = nullptr;
 
 TEST_F(Network, DownloadSavesCompleteSuccessfulAnswers) {
   const std::pair<const char*, std::string> cases[] = {
@@ -136,7 +136,7 @@ TEST_F(Network, DownloadSavesCompleteSuccessfulAnswers) {
   for (const auto& [name, body] : cases) {
     SCOPED_TRACE(name);
     const std::string path = folder + "\\saved.bin";
-    EXPECT_TRUE(framework::HttpDownload(server_->Url(name), path, 1, kLimit));
+    EXPECT_TRUE(framework::HttpDownload(m_server->Url(name), path, 1, kLimit));
     EXPECT_EQ(ReadAll(path), body);
     framework::RemoveFile(path);
   }
@@ -154,7 +154,7 @@ TEST_F(Network, DownloadLeavesNoFileForAnyOtherAnswer) {
   for (const char* name : cases) {
     SCOPED_TRACE(name);
     const std::string path = folder + "\\refused.bin";
-    EXPECT_FALSE(framework::HttpDownload(server_->Url(name), path, 1, kLimit));
+    EXPECT_FALSE(framework::HttpDownload(m_server->Url(name), path, 1, kLimit));
     EXPECT_FALSE(framework::FileExists(path));
   }
   RemoveDirectoryA(folder.c_str());
@@ -165,7 +165,7 @@ TEST_F(Network, DownloadRefusesWhatIsNoHttpServerOrNoFile) {
   const std::string path = folder + "\\file.bin";
   const std::string urls[] = {
       "",
-      "ftp://127.0.0.1:" + std::to_string(server_->port()) + "/ok",
+      "ftp://127.0.0.1:" + std::to_string(m_server->port()) + "/ok",
       "http://127.0.0.1:" + std::to_string(ClosedPort()) + "/ok",
   };
   for (const std::string& url : urls) {
@@ -174,7 +174,7 @@ TEST_F(Network, DownloadRefusesWhatIsNoHttpServerOrNoFile) {
     EXPECT_FALSE(framework::FileExists(path));
   }
   const std::string noFolder = folder + "\\missing\\file.bin";
-  EXPECT_FALSE(framework::HttpDownload(server_->Url("/ok"), noFolder, 1, kLimit));
+  EXPECT_FALSE(framework::HttpDownload(m_server->Url("/ok"), noFolder, 1, kLimit));
   EXPECT_FALSE(framework::FileExists(noFolder));
   RemoveDirectoryA(folder.c_str());
 }
@@ -186,7 +186,7 @@ TEST_F(Network, DownloadNeverWritesThroughWhatIsAlreadyThere) {
     std::ofstream planted(path, std::ios::binary);
     planted << "someone else's";
   }
-  EXPECT_FALSE(framework::HttpDownload(server_->Url("/ok"), path, 1, kLimit));
+  EXPECT_FALSE(framework::HttpDownload(m_server->Url("/ok"), path, 1, kLimit));
   EXPECT_EQ(ReadAll(path), "someone else's");
   framework::RemoveFile(path);
   RemoveDirectoryA(folder.c_str());
@@ -194,30 +194,30 @@ TEST_F(Network, DownloadNeverWritesThroughWhatIsAlreadyThere) {
 
 TEST_F(Network, ReadHeadTakesTheStartOfABodyOfAnyLength) {
   std::string text;
-  ASSERT_TRUE(framework::HttpReadHead(server_->Url("/endless"), 5, 100000, &text));
+  ASSERT_TRUE(framework::HttpReadHead(m_server->Url("/endless"), 5, 100000, &text));
   EXPECT_EQ(text, std::string(100000, '9'));
-  ASSERT_TRUE(framework::HttpReadHead(server_->Url("/moved-1"), 5, 100000, &text));
+  ASSERT_TRUE(framework::HttpReadHead(m_server->Url("/moved-1"), 5, 100000, &text));
   EXPECT_EQ(text, kBody);
-  EXPECT_FALSE(framework::HttpReadHead(server_->Url("/missing"), 5, 100000, &text));
-  EXPECT_FALSE(framework::HttpReadHead(server_->Url("/moved-0"), 5, 100000, &text));
+  EXPECT_FALSE(framework::HttpReadHead(m_server->Url("/missing"), 5, 100000, &text));
+  EXPECT_FALSE(framework::HttpReadHead(m_server->Url("/moved-0"), 5, 100000, &text));
 }
 
 TEST_F(Network, GetLinesSplitsTheBody) {
   std::vector<std::string> lines;
-  ASSERT_TRUE(framework::HttpGetLines(server_->Url("/ok"), 5, &lines));
+  ASSERT_TRUE(framework::HttpGetLines(m_server->Url("/ok"), 5, &lines));
   EXPECT_EQ(lines, (std::vector<std::string>{"2.0", "second line", "[203.0.113.7]"}));
 }
 
 TEST_F(Network, GetLinesFailsWithoutAPage) {
   const std::string urls[] = {
-      server_->Url("/missing"),
-      server_->Url("/broken"),
-      server_->Url("/stall-headers"),
-      server_->Url("/stall-body"),
-      server_->Url("/short"),
-      server_->Url("/reset"),
-      server_->Url("/endless"),
-      server_->Url("/trickle"),
+      m_server->Url("/missing"),
+      m_server->Url("/broken"),
+      m_server->Url("/stall-headers"),
+      m_server->Url("/stall-body"),
+      m_server->Url("/short"),
+      m_server->Url("/reset"),
+      m_server->Url("/endless"),
+      m_server->Url("/trickle"),
       "http://127.0.0.1:" + std::to_string(ClosedPort()) + "/ic.asp",
       "not a url",
   };

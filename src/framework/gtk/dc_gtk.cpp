@@ -5,25 +5,25 @@
 
 namespace framework {
 
-CDC::CDC(Surface* surface) : surface_(surface) {}
+CDC::CDC(Surface* surface) : m_surface(surface) {}
 CDC::~CDC() = default;
 
 int CDC::Width() const {
-  return cairo_image_surface_get_width(surface_->surface);
+  return cairo_image_surface_get_width(m_surface->surface);
 }
 int CDC::Height() const {
-  return cairo_image_surface_get_height(surface_->surface);
+  return cairo_image_surface_get_height(m_surface->surface);
 }
 
 PixelView CDC::Pixels() {
-  cairo_surface_flush(surface_->surface);
-  return {cairo_image_surface_get_data(surface_->surface), Width(), Height(),
-          cairo_image_surface_get_stride(surface_->surface), 4};
+  cairo_surface_flush(m_surface->surface);
+  return {cairo_image_surface_get_data(m_surface->surface), Width(), Height(),
+          cairo_image_surface_get_stride(m_surface->surface), 4};
 }
 
 COLORREF CDC::SetTextColor(COLORREF color) {
-  COLORREF previous = textColor_;
-  textColor_ = color;
+  COLORREF previous = m_textColor;
+  m_textColor = color;
   return previous;
 }
 
@@ -63,12 +63,12 @@ void PaintText(cairo_surface_t* surface, const std::u16string& text, bool bold, 
 }  // namespace
 
 void CDC::TextOut(int x, int y, const std::u16string& text, bool bold) {
-  PaintText(surface_->surface, text, bold, textColor_, {}, 0, x, y);
+  PaintText(m_surface->surface, text, bold, m_textColor, {}, 0, x, y);
 }
 
 void CDC::DrawText(const std::u16string& text, const CRect& rect, UINT format) {
   if (rect.IsRectEmpty()) return;
-  PaintText(surface_->surface, text, false, textColor_, rect, format, 0, 0);
+  PaintText(m_surface->surface, text, false, m_textColor, rect, format, 0, 0);
 }
 
 }  // namespace framework

@@ -13,24 +13,24 @@ struct MappedFile::Handles {
   size_t length = 0;
 };
 
-MappedFile::MappedFile() : handles_(new Handles) {}
+MappedFile::MappedFile() : m_handles(new Handles) {}
 
 MappedFile::~MappedFile() {
-  if (handles_->view != MAP_FAILED) munmap(handles_->view, handles_->length);
-  if (handles_->fd >= 0) close(handles_->fd);
+  if (m_handles->view != MAP_FAILED) munmap(m_handles->view, m_handles->length);
+  if (m_handles->fd >= 0) close(m_handles->fd);
 }
 
 MappedFile::Result MappedFile::Open(const std::string& path) {
-  handles_->fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (handles_->fd < 0) return Result::kOpenFailed;
+  m_handles->fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (m_handles->fd < 0) return Result::kOpenFailed;
   struct stat info;
   // An empty file can't be mapped, as on Windows.
-  if (fstat(handles_->fd, &info) != 0 || info.st_size == 0) return Result::kMappingFailed;
-  handles_->length = static_cast<size_t>(info.st_size);
-  handles_->view = mmap(nullptr, handles_->length, PROT_READ, MAP_PRIVATE, handles_->fd, 0);
-  if (handles_->view == MAP_FAILED) return Result::kViewFailed;
-  data_ = static_cast<const uint8_t*>(handles_->view);
-  size_ = static_cast<uint32_t>(handles_->length);
+  if (fstat(m_handles->fd, &info) != 0 || info.st_size == 0) return Result::kMappingFailed;
+  m_handles->length = static_cast<size_t>(info.st_size);
+  m_handles->view = mmap(nullptr, m_handles->length, PROT_READ, MAP_PRIVATE, m_handles->fd, 0);
+  if (m_handles->view == MAP_FAILED) return Result::kViewFailed;
+  m_data = static_cast<const uint8_t*>(m_handles->view);
+  m_size = static_cast<uint32_t>(m_handles->length);
   return Result::kOk;
 }
 

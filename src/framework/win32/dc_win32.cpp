@@ -30,24 +30,24 @@ CDC::Surface::~Surface() {
   if (dc) DeleteDC(dc);
 }
 
-CDC::CDC(Surface* surface) : surface_(surface) {}
+CDC::CDC(Surface* surface) : m_surface(surface) {}
 CDC::~CDC() = default;
 
 int CDC::Width() const {
-  return surface_->width;
+  return m_surface->width;
 }
 int CDC::Height() const {
-  return surface_->height;
+  return m_surface->height;
 }
 
 PixelView CDC::Pixels() {
   GdiFlush();  // GDI's text must be in the bits before the raster code reads them
-  return {static_cast<uint8_t*>(surface_->bits), Width(), Height(), Width() * 4, 4};
+  return {static_cast<uint8_t*>(m_surface->bits), Width(), Height(), Width() * 4, 4};
 }
 
 COLORREF CDC::SetTextColor(COLORREF color) {
-  COLORREF previous = textColor_;
-  textColor_ = color;
+  COLORREF previous = m_textColor;
+  m_textColor = color;
   return previous;
 }
 
@@ -90,12 +90,12 @@ void PaintText(CDC::Surface* surface, const std::u16string& text, bool bold, COL
 }  // namespace
 
 void CDC::TextOut(int x, int y, const std::u16string& text, bool bold) {
-  PaintText(surface_, text, bold, textColor_, nullptr, 0, x, y);
+  PaintText(m_surface, text, bold, m_textColor, nullptr, 0, x, y);
 }
 
 void CDC::DrawText(const std::u16string& text, const CRect& rect, UINT format) {
   if (rect.IsRectEmpty()) return;
-  PaintText(surface_, text, false, textColor_, &rect, format, 0, 0);
+  PaintText(m_surface, text, false, m_textColor, &rect, format, 0, 0);
 }
 
 }  // namespace framework

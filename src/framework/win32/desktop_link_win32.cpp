@@ -17,14 +17,14 @@ namespace {
 // COM for the duration of one shell-link operation.
 class ComScope {
  public:
-  ComScope() : ok_(SUCCEEDED(CoInitialize(nullptr))) {}
+  ComScope() : m_ok(SUCCEEDED(CoInitialize(nullptr))) {}
   ~ComScope() {
-    if (ok_) CoUninitialize();
+    if (m_ok) CoUninitialize();
   }
-  bool ok() const { return ok_; }
+  bool ok() const { return m_ok; }
 
  private:
-  bool ok_;
+  bool m_ok;
 };
 
 std::wstring Wide(const std::string& ansi) {

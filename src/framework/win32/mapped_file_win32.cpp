@@ -11,26 +11,26 @@ struct MappedFile::Handles {
   const void* view = nullptr;
 };
 
-MappedFile::MappedFile() : handles_(new Handles) {}
+MappedFile::MappedFile() : m_handles(new Handles) {}
 
 MappedFile::~MappedFile() {
-  if (handles_->view) UnmapViewOfFile(handles_->view);
-  if (handles_->mapping) CloseHandle(handles_->mapping);
-  if (handles_->file != INVALID_HANDLE_VALUE) CloseHandle(handles_->file);
+  if (m_handles->view) UnmapViewOfFile(m_handles->view);
+  if (m_handles->mapping) CloseHandle(m_handles->mapping);
+  if (m_handles->file != INVALID_HANDLE_VALUE) CloseHandle(m_handles->file);
 }
 
 MappedFile::Result MappedFile::Open(const std::string& path) {
   const char16_t* widePath = base::WidenText(path.c_str(), false);
   if (widePath == nullptr) return Result::kOpenFailed;
-  handles_->file = CreateFileW(reinterpret_cast<const wchar_t*>(widePath), GENERIC_READ,
-                               FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-  if (handles_->file == INVALID_HANDLE_VALUE) return Result::kOpenFailed;
-  size_ = GetFileSize(handles_->file, nullptr);
-  handles_->mapping = CreateFileMappingW(handles_->file, nullptr, PAGE_READONLY, 0, 0, nullptr);
-  if (handles_->mapping == nullptr) return Result::kMappingFailed;
-  handles_->view = MapViewOfFile(handles_->mapping, FILE_MAP_READ, 0, 0, 0);
-  if (handles_->view == nullptr) return Result::kViewFailed;
-  data_ = static_cast<const uint8_t*>(handles_->view);
+  m_handles->file = CreateFileW(reinterpret_cast<const wchar_t*>(widePath), GENERIC_READ,
+                                FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (m_handles->file == INVALID_HANDLE_VALUE) return Result::kOpenFailed;
+  m_size = GetFileSize(m_handles->file, nullptr);
+  m_handles->mapping = CreateFileMappingW(m_handles->file, nullptr, PAGE_READONLY, 0, 0, nullptr);
+  if (m_handles->mapping == nullptr) return Result::kMappingFailed;
+  m_handles->view = MapViewOfFile(m_handles->mapping, FILE_MAP_READ, 0, 0, 0);
+  if (m_handles->view == nullptr) return Result::kViewFailed;
+  m_data = static_cast<const uint8_t*>(m_handles->view);
   return Result::kOk;
 }
 
