@@ -88,6 +88,7 @@ void BareCall(WebKitWebView* view, const char* body) {
 class PingCounter : public toolkit::IExternal {
  public:
   explicit PingCounter(bool* flag) : m_flag(flag) {}
+  std::vector<std::u16string> MemberNames() const override { return {u"JsCallClient"}; }
   bool GetIDOfName(const std::u16string& name, int32_t* dispid) override {
     *dispid = 1;
     return name == u"JsCallClient";

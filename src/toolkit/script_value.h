@@ -47,6 +47,8 @@ struct ScriptValue {
 class IExternal {
  public:
   virtual ~IExternal() = default;
+  // The members a page may call: the page sees exactly these.
+  virtual std::vector<std::u16string> MemberNames() const = 0;
   // False when the object has no member of that name.
   virtual bool GetIDOfName(const std::u16string& name, int32_t* dispid) = 0;
   // The arguments in the order the page wrote them.

@@ -1,19 +1,61 @@
 // The embedded browser: a child window showing a web page, with the host's choices about the
 // page's context menu, scroll bars and script dialogs, a host object offered to the page as
-// window.external, and the navigation events routed to the owner. The classes themselves
-// (CWebBrowser, CWebBrowserEx, CWebUIController, WebDocument) come from the platform's
-// web_browser_native.h, which the build puts on the include path.
+// window.external, and the navigation events routed to the owner. Each platform implements it
+// in its own folder (toolkit/gtk/, toolkit/win32/) behind the Impl.
 #pragma once
 
+#include <memory>
+#include <string>
+
+#include "framework/window.h"
 #include "toolkit/browser_cache.h"
 #include "toolkit/browser_events.h"
 #include "toolkit/script_value.h"
 
-#include "web_browser_native.h"
-
-#include <string>
-
 namespace toolkit {
+
+// The document a browser shows, as get_Document hands it to a CWebPage. Each platform defines
+// it; the browser keeps it.
+class WebDocument;
+
+class CWebBrowser : public framework::CWnd {
+ public:
+  CWebBrowser();
+  ~CWebBrowser() override;
+  CWebBrowser(const CWebBrowser&) = delete;
+  CWebBrowser& operator=(const CWebBrowser&) = delete;
+
+  bool Create(const std::u16string& windowName, UINT style, const framework::CRect& rect,
+              framework::CWnd* parent, int controlId);
+  void Navigate(const std::u16string& url);
+  // The current document; null before the browser has been created or while it has none.
+  // Valid until the next call or the browser's end.
+  WebDocument* get_Document();
+  // Silent: the page shows no script dialogs.
+  void put_Silent(bool silent);
+  // Where the navigation events go; null for nowhere.
+  void SetEventHandler(IWebBrowserEvents* handler);
+  // Runs a script in the current document, not waiting for it.
+  void RunScript(const std::string& script);
+
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+  struct Impl;
+
+ protected:
+  std::unique_ptr<Impl> m_impl;
+};
+
+// A browser with the host's UI controller: no context menu and no 3D border, scroll bars as
+// asked, and a host object for the page.
+class CWebBrowserEx : public CWebBrowser {
+ public:
+  // Applies the controller to the created browser; false before Create.
+  bool AttachUIController(bool showScrollBars);
+  // The page's window.external from now on; not owned, null for none.
+  void SetExternal(IExternal* external);
+  void DetachUIController();
+};
 
 // The serialised origin ("scheme://host", with ":port" when it isn't the scheme's default) of
 // a URL as the platform's browser engine parses it, so that what the client trusts is what the

@@ -166,6 +166,8 @@ def test_page_and_frame_see_the_host_object_with_typed_arguments(browser):
     assert server.report("external") is True
     assert server.report("frame-external") is True
     assert server.report("other-member") == "threw TypeError"
+    assert server.report("host-member") is True  # named by the host, not by the toolkit
+    probe.wait_for("external 2 BSTR:p")
     probe.wait_for("external 1 BSTR:6 BSTR:x")
     probe.wait_for("external 1 I4:1")
     probe.wait_for("external 1 BSTR: 10 I4:5 R8:2.5")

@@ -1,17 +1,20 @@
 // The browser hosted in real windows with a fake WebBrowser control in place of the system's:
-// keys for the control's active object from the modal loop, and the order in which a browser
-// lets its control go.
+// keys for the control's active object from the modal loop, the order in which a browser lets
+// its control go, and calls into the page of the document it hands out.
 #include <windows.h>
 
 #include <exdispid.h>
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "com_fakes.h"
 #include "framework/window.h"
 #include "toolkit/web_browser.h"
+#include "toolkit/web_page.h"
 
 namespace {
 
@@ -140,6 +143,21 @@ class Control : public fakes::Browser, public IOleObject, public IOleInPlaceObje
   STDMETHODIMP SetObjectRects(LPCRECT, LPCRECT) override { return S_OK; }
   STDMETHODIMP ReactivateAndUndo() override { return E_NOTIMPL; }
 
+  // The document property of the automation interface: `document`, or `documentProperty`
+  // when set; every other member is not implemented.
+  STDMETHODIMP Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS*, VARIANT* result, EXCEPINFO*,
+                      UINT*) override {
+    constexpr DISPID kDocument = 203;
+    if (id != kDocument || !(flags & DISPATCH_PROPERTYGET) || result == nullptr) return E_NOTIMPL;
+    IDispatch* answer = documentProperty ? documentProperty
+                        : document       ? static_cast<IHTMLDocument2*>(document)
+                                         : nullptr;
+    if (answer) answer->AddRef();
+    result->vt = VT_DISPATCH;
+    result->pdispVal = answer;
+    return S_OK;
+  }
+
   // Sends an event to the advised sink as the control does.
   void Fire(DISPID id, const std::u16string& url) {
     IDispatch* sink = nullptr;
@@ -168,6 +186,7 @@ class Control : public fakes::Browser, public IOleObject, public IOleInPlaceObje
   std::vector<std::string> log;
   ActiveObject active;
   fakes::Document page;
+  IDispatch* documentProperty = nullptr;
 };
 
 // Hands out the test's control for CLSID_WebBrowser.
@@ -310,6 +329,135 @@ TEST_F(HostedBrowser, DeletedBrowserClosesItsControlBeforeItsObjectsGo) {
   EXPECT_EQ(control.refCount, 0);
   EXPECT_EQ(control.active.refCount, 0);
   EXPECT_FALSE(::IsWindow(window));
+}
+
+// ---- CWebPage on the document the browser hands out ---------------------------------------
+
+class PageOfBrowser : public HostedBrowser {
+ protected:
+  void SetUp() override {
+    HostedBrowser::SetUp();
+    ASSERT_TRUE(dialog->Create(107, nullptr));
+    ASSERT_TRUE(browser->Create(u"", WS_CHILD, {0, 0, 200, 100}, dialog.get(), 50));
+    script.members[u"ClientCallJs"] = 77;
+    control.page.script = &script;
+  }
+  void TearDown() override {
+    page.reset();
+    browser.reset();
+    dialog.reset();
+    HostedBrowser::TearDown();
+  }
+  void Attach() { ASSERT_TRUE(page->AttachDocument(browser->get_Document())); }
+
+  fakes::RecordingDispatch script;
+  std::unique_ptr<BrowserDialog> dialog = std::make_unique<BrowserDialog>();
+  std::unique_ptr<toolkit::CWebBrowser> browser = std::make_unique<toolkit::CWebBrowser>();
+  std::unique_ptr<toolkit::CWebPage> page = std::make_unique<toolkit::CWebPage>();
+};
+
+TEST_F(PageOfBrowser, PiecesGoReversedIntoTheBlock) {
+  Attach();
+  struct Case {
+    std::string text;
+    std::vector<std::u16string> block;  // element 0 first
+  } cases[] = {
+      {"6", {u"6"}},
+      {"6:4", {u"4", u"6"}},
+      {"5::a:", {u"a", u"5"}},
+      {":::2:x", {u"x", u"2"}},
+      {"2:http://h/p", {u"//h/p", u"http", u"2"}},
+      {"", {}},
+      {":::", {}},
+      {"1:2:3:4:5:6:7:8:9:10", {u"10", u"9", u"8", u"7", u"6", u"5", u"4", u"3", u"2", u"1"}},
+  };
+  for (const Case& c : cases) {
+    script.calls.clear();
+    std::vector<char> text(c.text.begin(), c.text.end());
+    text.push_back('\0');
+    EXPECT_TRUE(page->CallScriptFunction("ClientCallJs", nullptr, text.data())) << c.text;
+    ASSERT_EQ(script.calls.size(), 1u);
+    EXPECT_EQ(script.calls[0].id, 77);
+    EXPECT_EQ(script.calls[0].flags, DISPATCH_METHOD);
+    EXPECT_EQ(script.calls[0].texts, c.block) << c.text;
+    EXPECT_EQ(script.calls[0].types, std::vector<VARTYPE>(c.block.size(), VT_BSTR));
+  }
+}
+
+TEST_F(PageOfBrowser, PiecesPastTheBlockAreDropped) {
+  Attach();
+  std::string text;
+  for (int i = 1; i <= 20; ++i) text += std::to_string(i) + ":";
+  EXPECT_TRUE(page->CallScriptFunction("ClientCallJs", nullptr, &text[0]));
+  ASSERT_EQ(script.calls.size(), 1u);
+  ASSERT_EQ(script.calls[0].texts.size(), 16u);
+  EXPECT_EQ(script.calls[0].texts.front(), u"16");
+  EXPECT_EQ(script.calls[0].texts.back(), u"1");
+}
+
+TEST_F(PageOfBrowser, TheTextIsCutInPlace) {
+  Attach();
+  char text[] = "2:100,200:";
+  EXPECT_TRUE(page->CallScriptFunction("ClientCallJs", nullptr, text));
+  EXPECT_EQ(std::memcmp(text,
+                        "2\0"
+                        "100,200\0",
+                        sizeof text),
+            0);
+}
+
+TEST_F(PageOfBrowser, ResultAndFailures) {
+  Attach();
+  toolkit::ScriptValue result;
+  char text[] = "1";
+  EXPECT_TRUE(page->CallScriptFunction("ClientCallJs", &result, text));
+  EXPECT_EQ(result.vt, toolkit::kVtI4);
+  EXPECT_EQ(result.lVal, 42);
+
+  EXPECT_FALSE(page->CallScriptFunction("NoSuchFunction", nullptr, text));
+  EXPECT_EQ(script.calls.size(), 1u);  // never invoked
+
+  script.failure = DISP_E_EXCEPTION;
+  EXPECT_FALSE(page->CallScriptFunction("ClientCallJs", nullptr, text));
+  control.page.script = nullptr;  // get_Script fails
+  EXPECT_FALSE(page->CallScriptFunction("ClientCallJs", nullptr, text));
+  EXPECT_EQ(page->m_lastError, u"");
+}
+
+TEST_F(PageOfBrowser, NullPointerWithoutADocument) {
+  char text[] = "2:1,1";
+  EXPECT_FALSE(page->CallScriptFunction("ClientCallJs", nullptr, text));
+  EXPECT_EQ(page->m_lastError, u"NULL pointer");
+  page->m_lastError.clear();
+  EXPECT_FALSE(page->AttachDocument(nullptr));
+  EXPECT_EQ(page->m_lastError, u"NULL pointer");
+
+  // A document property that isn't an HTML document holds nothing.
+  page->m_lastError.clear();
+  fakes::RecordingDispatch notADocument;
+  control.documentProperty = &notADocument;
+  EXPECT_FALSE(page->AttachDocument(browser->get_Document()));
+  EXPECT_EQ(page->m_lastError, u"");
+  EXPECT_FALSE(page->CallScriptFunction("ClientCallJs", nullptr, text));
+  EXPECT_EQ(page->m_lastError, u"NULL pointer");
+  browser.reset();  // lets go of the property before it goes
+}
+
+// The browser keeps the document it handed out until the next get_Document; the page keeps
+// one reference of its own.
+TEST_F(PageOfBrowser, HoldsOneReferenceToItsDocument) {
+  fakes::Document first, second;
+  control.document = &first;
+  Attach();
+  EXPECT_EQ(first.refCount, 2);
+  control.document = &second;
+  Attach();
+  EXPECT_EQ(first.refCount, 0);
+  EXPECT_EQ(second.refCount, 2);
+  page.reset();
+  EXPECT_EQ(second.refCount, 1);
+  browser.reset();
+  EXPECT_EQ(second.refCount, 0);
 }
 
 }  // namespace

@@ -409,6 +409,7 @@ class RecordingDispatch : public IDispatch {
 // A host object: members by name, calls recorded with their arguments.
 class External : public toolkit::IExternal {
  public:
+  std::vector<std::u16string> MemberNames() const override { return {u"JsCallClient"}; }
   bool GetIDOfName(const std::u16string& name, int32_t* dispid) override {
     if (name != u"JsCallClient") return false;
     *dispid = 100;

@@ -9,12 +9,10 @@
 
 #include "com_fakes.h"
 #include "toolkit/web_browser.h"
-#include "toolkit/web_page.h"
 #include "toolkit/win32/browser_control.h"
 #include "toolkit/win32/web_ui_controller.h"
 
 using toolkit::CExternalDispatch;
-using toolkit::CWebPage;
 using toolkit::CWebUIController;
 
 namespace {
@@ -488,115 +486,6 @@ TEST(ExternalDispatch, InterfacesAndCountLikeAnAutomationObject) {
   DISPPARAMS none = {nullptr, nullptr, 0, 0};
   EXPECT_EQ(host.Invoke(100, IID_NULL, 0, DISPATCH_METHOD, &none, nullptr, nullptr, nullptr),
             S_OK);  // without an external nothing happens
-}
-
-// ---- CWebPage ----------------------------------------------------------------------------
-
-struct PageFixture : ::testing::Test {
-  void SetUp() override {
-    script.members[u"ClientCallJs"] = 77;
-    document.script = &script;
-    ASSERT_TRUE(page.AttachDocument(static_cast<IHTMLDocument2*>(&document)));
-  }
-
-  fakes::RecordingDispatch script;
-  fakes::Document document;
-  CWebPage page;
-};
-
-TEST_F(PageFixture, PiecesGoReversedIntoTheBlock) {
-  struct Case {
-    std::string text;
-    std::vector<std::u16string> block;  // element 0 first
-  } cases[] = {
-      {"6", {u"6"}},
-      {"6:4", {u"4", u"6"}},
-      {"5::a:", {u"a", u"5"}},
-      {":::2:x", {u"x", u"2"}},
-      {"2:http://h/p", {u"//h/p", u"http", u"2"}},
-      {"", {}},
-      {":::", {}},
-      {"1:2:3:4:5:6:7:8:9:10", {u"10", u"9", u"8", u"7", u"6", u"5", u"4", u"3", u"2", u"1"}},
-  };
-  for (const Case& c : cases) {
-    script.calls.clear();
-    std::vector<char> text(c.text.begin(), c.text.end());
-    text.push_back('\0');
-    EXPECT_TRUE(page.CallScriptFunction("ClientCallJs", nullptr, text.data())) << c.text;
-    ASSERT_EQ(script.calls.size(), 1u);
-    EXPECT_EQ(script.calls[0].id, 77);
-    EXPECT_EQ(script.calls[0].flags, DISPATCH_METHOD);
-    EXPECT_EQ(script.calls[0].texts, c.block) << c.text;
-    EXPECT_EQ(script.calls[0].types, std::vector<VARTYPE>(c.block.size(), VT_BSTR));
-  }
-  for (const VARIANT& arg : page.m_args) EXPECT_EQ(arg.vt, VT_EMPTY);  // freed after the call
-}
-
-TEST_F(PageFixture, PiecesPastTheBlockAreDropped) {
-  std::string text;
-  for (int i = 1; i <= 20; ++i) text += std::to_string(i) + ":";
-  EXPECT_TRUE(page.CallScriptFunction("ClientCallJs", nullptr, &text[0]));
-  ASSERT_EQ(script.calls.size(), 1u);
-  ASSERT_EQ(script.calls[0].texts.size(), 16u);
-  EXPECT_EQ(script.calls[0].texts.front(), u"16");
-  EXPECT_EQ(script.calls[0].texts.back(), u"1");
-}
-
-TEST_F(PageFixture, TheTextIsCutInPlace) {
-  char text[] = "2:100,200:";
-  EXPECT_TRUE(page.CallScriptFunction("ClientCallJs", nullptr, text));
-  EXPECT_EQ(std::memcmp(text,
-                        "2\0"
-                        "100,200\0",
-                        sizeof text),
-            0);
-}
-
-TEST_F(PageFixture, ResultAndFailures) {
-  VARIANT result;
-  VariantInit(&result);
-  char text[] = "1";
-  EXPECT_TRUE(page.CallScriptFunction("ClientCallJs", &result, text));
-  EXPECT_EQ(result.vt, VT_I4);
-  EXPECT_EQ(result.lVal, 42);
-
-  EXPECT_FALSE(page.CallScriptFunction("NoSuchFunction", nullptr, text));
-  EXPECT_EQ(script.calls.size(), 1u);  // never invoked
-
-  script.failure = DISP_E_EXCEPTION;
-  EXPECT_FALSE(page.CallScriptFunction("ClientCallJs", nullptr, text));
-  document.script = nullptr;  // get_Script fails
-  EXPECT_FALSE(page.CallScriptFunction("ClientCallJs", nullptr, text));
-  EXPECT_EQ(page.m_lastError, u"");
-}
-
-TEST(WebPage, NullPointerWithoutADocument) {
-  CWebPage page;
-  char text[] = "2:1,1";
-  EXPECT_FALSE(page.CallScriptFunction("ClientCallJs", nullptr, text));
-  EXPECT_EQ(page.m_lastError, u"NULL pointer");
-  page.m_lastError.clear();
-  EXPECT_FALSE(page.AttachDocument(nullptr));
-  EXPECT_EQ(page.m_lastError, u"NULL pointer");
-
-  page.m_lastError.clear();
-  fakes::RecordingDispatch notADocument;
-  EXPECT_FALSE(page.AttachDocument(&notADocument));
-  EXPECT_EQ(page.m_lastError, u"");
-  EXPECT_EQ(page.m_document, nullptr);
-}
-
-TEST(WebPage, HoldsOneReferenceToItsDocument) {
-  fakes::Document first, second;
-  {
-    CWebPage page;
-    ASSERT_TRUE(page.AttachDocument(static_cast<IHTMLDocument2*>(&first)));
-    EXPECT_EQ(first.refCount, 1);
-    ASSERT_TRUE(page.AttachDocument(static_cast<IHTMLDocument2*>(&second)));
-    EXPECT_EQ(first.refCount, 0);
-    EXPECT_EQ(second.refCount, 1);
-  }
-  EXPECT_EQ(second.refCount, 0);
 }
 
 // ---- the control's automation members ----------------------------------------------------

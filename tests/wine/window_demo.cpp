@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <memory>
 
-#include "framework/win32/native_win32.h"
 #include "framework/window.h"
 #include "toolkit/skin_button.h"
 #include "toolkit/skin_button_rules.h"
@@ -85,13 +84,13 @@ int main() {
     return 1;
   backdrop.SetWindowPos(0, 0, 800, 400, 0);
   backdrop.ShowWindow(SW_SHOW);
-  UpdateWindow(framework::WindowHandle(&backdrop));
+  UpdateWindow(backdrop.GetSafeHwnd());
   layered.SetWindowPos(100, 100, 0, 0, SWP_NOSIZE);
   layered.UpdateLayered(HalfGreen());
   layered.ShowWindow(SW_SHOW);
   keyed.SetWindowPos(400, 100, 200, 100, 0);
   keyed.ShowWindow(SW_SHOW);
-  UpdateWindow(framework::WindowHandle(&keyed));
+  UpdateWindow(keyed.GetSafeHwnd());
   std::printf("ready\n");
   std::fflush(stdout);
   ::MSG message;

@@ -14,7 +14,7 @@
 
 #include "framework/app_icon.h"
 #include "framework/message_box.h"
-#include "framework/win32/native_win32.h"
+#include "framework/win32/native_win32.h"  // the backend's own records, which these tests read
 #include "framework/window.h"
 #include "toolkit/translucent_dialog.h"
 
@@ -89,7 +89,7 @@ TEST_P(DialogTemplateTest, DialogGetsItsTemplateSize) {
   const TemplateCase& c = GetParam();
   CDialog dialog(c.id, nullptr);
   ASSERT_TRUE(dialog.Create(c.id, nullptr));
-  HWND hwnd = WindowHandle(&dialog);
+  HWND hwnd = dialog.GetSafeHwnd();
   ASSERT_NE(hwnd, nullptr);
   // The dialog manager's own conversion of the template's units, on this very dialog.
   RECT units{0, 0, c.unitsWide, c.unitsHigh};
@@ -128,9 +128,9 @@ TEST(Routing, MessagesReachTheObjectAndFallThroughToTheSystem) {
   ASSERT_TRUE(dialog.Create(107, nullptr));
   RecordingWnd child;
   ASSERT_TRUE(child.CreateChild(&dialog, {10, 10, 60, 40}, WS_CHILD | WS_VISIBLE, 33, u"first"));
-  HWND hwnd = WindowHandle(&child);
+  HWND hwnd = child.GetSafeHwnd();
   ASSERT_NE(hwnd, nullptr);
-  EXPECT_EQ(::GetParent(hwnd), WindowHandle(&dialog));
+  EXPECT_EQ(::GetParent(hwnd), dialog.GetSafeHwnd());
   EXPECT_EQ(GetDlgCtrlID(hwnd), 33);
 
   // Answered by the C++ object.
@@ -143,10 +143,10 @@ TEST(Routing, MessagesReachTheObjectAndFallThroughToTheSystem) {
   GetWindowTextW(hwnd, text, 32);
   EXPECT_STREQ(text, L"second");
   // The dialog's own procedure is still behind it.
-  EXPECT_EQ(GetDlgItem(WindowHandle(&dialog), 33), hwnd);
+  EXPECT_EQ(GetDlgItem(dialog.GetSafeHwnd(), 33), hwnd);
 
   // Commands go to OnCommand with the control.
-  ::SendMessageW(WindowHandle(&dialog), WM_COMMAND, MakeWParam(33, 0),
+  ::SendMessageW(dialog.GetSafeHwnd(), WM_COMMAND, MakeWParam(33, 0),
                  reinterpret_cast<LPARAM>(&child));
   ASSERT_EQ(dialog.commands.size(), 1u);
   EXPECT_EQ(dialog.commands[0].wParam, MakeWParam(33, 0));
@@ -157,8 +157,8 @@ TEST(Routing, MessagesReachTheObjectAndFallThroughToTheSystem) {
   EXPECT_TRUE(dialog.GetChildren().empty());
   RecordingWnd other;
   ASSERT_TRUE(other.CreateChild(&dialog, {0, 0, 10, 10}, WS_CHILD, 34));
-  HWND otherHandle = WindowHandle(&other);
-  ::DestroyWindow(WindowHandle(&dialog));
+  HWND otherHandle = other.GetSafeHwnd();
+  ::DestroyWindow(dialog.GetSafeHwnd());
   EXPECT_FALSE(::IsWindow(otherHandle));
   EXPECT_FALSE(other.IsWindow());
   EXPECT_FALSE(dialog.IsWindow());
@@ -180,7 +180,7 @@ class FilteringDialog : public CDialog {
   FilteringDialog() : CDialog(107, nullptr) {}
   bool OnInitDialog() override {
     child.CreateChild(this, {0, 0, 50, 20}, WS_CHILD | WS_VISIBLE, 40);
-    HWND target = WindowHandle(&child);
+    HWND target = child.GetSafeHwnd();
     ::PostMessageW(target, WM_KEYDOWN, VK_F1, 0);
     ::PostMessageW(target, WM_KEYDOWN, 'A', 0);
     PostMessage(kEnd);
@@ -239,7 +239,7 @@ TEST(Button, OwnerDrawnButtonDrawsAndClicks) {
   DrawnButton button;
   ASSERT_TRUE(
       button.Create(u"Go", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, {20, 20, 100, 50}, &dialog, 1001));
-  HWND hwnd = WindowHandle(&button);
+  HWND hwnd = button.GetSafeHwnd();
   InvalidateRect(hwnd, nullptr, FALSE);
   UpdateWindow(hwnd);
   ASSERT_FALSE(button.states.empty());
@@ -304,7 +304,7 @@ TEST(Messages, TimerFiresUntilKilled) {
 TEST(Layered, UpdateLayeredTakesThePicturesSizeAndStyle) {
   CDialog dialog(102, nullptr);
   ASSERT_TRUE(dialog.Create(102, nullptr));
-  HWND hwnd = WindowHandle(&dialog);
+  HWND hwnd = dialog.GetSafeHwnd();
   Bitmap picture(30, 12, 32);
   for (int y = 0; y < 12; ++y)
     for (int x = 0; x < 30; ++x) picture.Row(y)[x * 4 + 3] = x < 15 ? 255 : 0;
@@ -318,13 +318,13 @@ TEST(Layered, UpdateLayeredTakesThePicturesSizeAndStyle) {
   CDialog child(107, nullptr);
   ASSERT_TRUE(child.Create(107, nullptr));
   child.UpdateLayered(Bitmap());  // nothing to show: nothing changes
-  EXPECT_FALSE(GetWindowLongPtrW(WindowHandle(&child), GWL_EXSTYLE) & WS_EX_LAYERED);
+  EXPECT_FALSE(GetWindowLongPtrW(child.GetSafeHwnd(), GWL_EXSTYLE) & WS_EX_LAYERED);
 }
 
 TEST(Layered, ColorKeySetsTheLayeredAttributes) {
   CDialog dialog(107, nullptr);
   ASSERT_TRUE(dialog.Create(107, nullptr));
-  HWND hwnd = WindowHandle(&dialog);
+  HWND hwnd = dialog.GetSafeHwnd();
   dialog.SetLayeredColorKey(RGB(255, 0, 255));
   EXPECT_TRUE(GetWindowLongPtrW(hwnd, GWL_EXSTYLE) & WS_EX_LAYERED);
   COLORREF key = 0;
@@ -338,7 +338,7 @@ TEST(Layered, ColorKeySetsTheLayeredAttributes) {
   RecordingWnd control;
   ASSERT_TRUE(control.CreateChild(&dialog, {0, 0, 10, 10}, WS_CHILD, 5));
   control.SetLayeredColorKey(RGB(1, 2, 3));
-  EXPECT_FALSE(GetWindowLongPtrW(WindowHandle(&control), GWL_EXSTYLE) & WS_EX_LAYERED);
+  EXPECT_FALSE(GetWindowLongPtrW(control.GetSafeHwnd(), GWL_EXSTYLE) & WS_EX_LAYERED);
 }
 
 // ---- placement, shape and desktop services ----------------------------------------------
@@ -348,11 +348,11 @@ TEST(Placement, PositionVisibilityAndShapeReachTheSystem) {
   ASSERT_TRUE(dialog.Create(107, nullptr));
   RecordingWnd child;
   ASSERT_TRUE(child.CreateChild(&dialog, {0, 0, 10, 10}, WS_CHILD, 5));
-  HWND hwnd = WindowHandle(&child);
+  HWND hwnd = child.GetSafeHwnd();
   child.SetWindowPos(12, 7, 50, 30, 0);
   RECT r{};
   ::GetWindowRect(hwnd, &r);
-  MapWindowPoints(nullptr, WindowHandle(&dialog), reinterpret_cast<POINT*>(&r), 2);
+  MapWindowPoints(nullptr, dialog.GetSafeHwnd(), reinterpret_cast<POINT*>(&r), 2);
   EXPECT_EQ(r.left, 12);
   EXPECT_EQ(r.top, 7);
   EXPECT_EQ(child.GetClientRect().Width(), 50);
@@ -399,7 +399,7 @@ TEST(Shell, TooltipHotKeyAndOpen) {
   EXPECT_TRUE(RegisterHotKey(&dialog, 3, 0, VK_F1 + 8));
   EXPECT_FALSE(RegisterHotKey(&child, 4, 0, VK_F1 + 8));  // taken
   EXPECT_FALSE(RegisterHotKey(nullptr, 5, 0, VK_F1 + 9));
-  UnregisterHotKey(WindowHandle(&dialog), 3);
+  UnregisterHotKey(dialog.GetSafeHwnd(), 3);
 
   EXPECT_FALSE(ShellOpen(u""));
   EXPECT_FALSE(ShellOpen(std::u16string(u"a\0b", 3)));
@@ -433,13 +433,13 @@ TEST(Layered, TranslucentPairMovesAsOne) {
   Backdrop backdrop(std::move(image));
   ASSERT_TRUE(backdrop.Create(102, nullptr));
   EXPECT_EQ(backdrop.renders, 1);
-  HWND hwnd = WindowHandle(&backdrop);
+  HWND hwnd = backdrop.GetSafeHwnd();
   EXPECT_TRUE(GetWindowLongPtrW(hwnd, GWL_EXSTYLE) & WS_EX_LAYERED);
   EXPECT_EQ(backdrop.GetWindowRect().Width(), 64);
   EXPECT_EQ(backdrop.GetWindowRect().Height(), 48);
   toolkit::CStandardDialog* overlay = backdrop.overlay();
   ASSERT_NE(overlay, nullptr);
-  HWND overlayHandle = WindowHandle(overlay);
+  HWND overlayHandle = overlay->GetSafeHwnd();
   ASSERT_NE(overlayHandle, nullptr);
   EXPECT_EQ(GetWindow(overlayHandle, GW_OWNER), hwnd);
   COLORREF key = 0;
@@ -475,7 +475,7 @@ TEST(Shell, PopupMenuChoiceArrivesAsCommand) {
   CMenu menu;
   menu.AppendMenu(501, u"First");
   menu.AppendMenu(502, u"Second");
-  ::SetTimer(WindowHandle(&dialog), 77, 50, PickSecondItem);
+  ::SetTimer(dialog.GetSafeHwnd(), 77, 50, PickSecondItem);
   menu.TrackPopupMenu({100, 100}, &dialog);
   ASSERT_EQ(dialog.commands.size(), 1u);
   EXPECT_EQ(dialog.commands[0].wParam, 502u);
@@ -509,7 +509,7 @@ TEST(Styles, EveryBitReachesTheWindow) {
       c.window->ModifyStyle(c.remove, c.add);
     else
       c.window->ModifyStyleEx(c.remove, c.add);
-    const LONG_PTR real = GetWindowLongPtrW(WindowHandle(c.window), c.index);
+    const LONG_PTR real = GetWindowLongPtrW(c.window->GetSafeHwnd(), c.index);
     const UINT kept = c.index == GWL_STYLE ? c.window->GetStyle() : c.window->GetExStyle();
     EXPECT_EQ(real & c.add, static_cast<LONG_PTR>(c.add)) << c.index << " " << c.add;
     EXPECT_EQ(real & c.remove, 0) << c.index << " " << c.remove;
@@ -521,7 +521,7 @@ TEST(Styles, FullScreenKeepsAFramelessPopup) {
   CDialog dialog(129, nullptr);
   ASSERT_TRUE(dialog.Create(129, nullptr));
   dialog.SetFullScreenState(true);
-  const LONG_PTR style = GetWindowLongPtrW(WindowHandle(&dialog), GWL_STYLE);
+  const LONG_PTR style = GetWindowLongPtrW(dialog.GetSafeHwnd(), GWL_STYLE);
   EXPECT_TRUE(style & WS_POPUP);
   EXPECT_FALSE(style & (WS_CAPTION | WS_THICKFRAME));
   EXPECT_EQ(dialog.GetClientRect().Width(), dialog.GetWindowRect().Width());
@@ -546,7 +546,7 @@ TEST(Placement, NormalRectangleSurvivesMinimisedAndMaximised) {
   for (const Case& c : cases) {
     dialog.SetWindowPlacement({c.showCmd, normal});
     EXPECT_EQ(dialog.IsIconic(), c.iconic) << c.showCmd;
-    EXPECT_EQ(::IsZoomed(WindowHandle(&dialog)) != FALSE, c.zoomed) << c.showCmd;
+    EXPECT_EQ(::IsZoomed(dialog.GetSafeHwnd()) != FALSE, c.zoomed) << c.showCmd;
     EXPECT_TRUE(dialog.IsWindowVisible());
     WINDOWPLACEMENT placement;
     ASSERT_TRUE(dialog.GetWindowPlacement(&placement));
@@ -563,7 +563,7 @@ TEST(Icons, TopLevelDialogsCarryTheExecutablesIcon) {
   for (int id : {102, 107, 129}) {
     CDialog dialog(id, nullptr);
     ASSERT_TRUE(dialog.Create(id, nullptr));
-    HWND hwnd = WindowHandle(&dialog);
+    HWND hwnd = dialog.GetSafeHwnd();
     for (WPARAM which : {ICON_BIG, ICON_SMALL})
       EXPECT_NE(::SendMessageW(hwnd, WM_GETICON, which, 0), 0) << id << " " << which;
   }
@@ -597,7 +597,7 @@ TEST(Icons, TheBrandsPictureReplacesTheExecutablesIconAtEverySize) {
   CDialog before(107, nullptr);
   ASSERT_TRUE(before.Create(107, nullptr));
   const auto builtIn =
-      reinterpret_cast<HICON>(::SendMessageW(WindowHandle(&before), WM_GETICON, ICON_BIG, 0));
+      reinterpret_cast<HICON>(::SendMessageW(before.GetSafeHwnd(), WM_GETICON, ICON_BIG, 0));
   ASSERT_NE(builtIn, nullptr);
   EXPECT_NE(IconCentre(builtIn), 0xE02030u);
 
@@ -607,7 +607,7 @@ TEST(Icons, TheBrandsPictureReplacesTheExecutablesIconAtEverySize) {
     ASSERT_TRUE(dialog.Create(id, nullptr));
     for (WPARAM which : {ICON_BIG, ICON_SMALL}) {
       const auto icon =
-          reinterpret_cast<HICON>(::SendMessageW(WindowHandle(&dialog), WM_GETICON, which, 0));
+          reinterpret_cast<HICON>(::SendMessageW(dialog.GetSafeHwnd(), WM_GETICON, which, 0));
       ASSERT_NE(icon, nullptr) << id << " " << which;
       EXPECT_EQ(IconCentre(icon), 0xE02030u) << id << " " << which;
     }
@@ -651,8 +651,7 @@ TEST(MessageBox, OwnedByTheTopLevelWindowOfItsOwner) {
   struct Case {
     CWnd* owner;
     HWND expected;
-  } cases[] = {
-      {&dialog, WindowHandle(&dialog)}, {&child, WindowHandle(&dialog)}, {nullptr, nullptr}};
+  } cases[] = {{&dialog, dialog.GetSafeHwnd()}, {&child, dialog.GetSafeHwnd()}, {nullptr, nullptr}};
   for (const Case& c : cases) {
     HWND owner = reinterpret_cast<HWND>(-1);
     std::thread answer([&, thread = GetCurrentThreadId()] { owner = AnswerMessageBox(thread); });
@@ -681,7 +680,7 @@ TEST(Activation, FocusComesBackToTheControlThatHadIt) {
   RecordingWnd first, second;
   ASSERT_TRUE(first.CreateChild(&dialog, {0, 0, 10, 10}, WS_CHILD | WS_VISIBLE | WS_TABSTOP, 5));
   ASSERT_TRUE(second.CreateChild(&dialog, {20, 0, 30, 10}, WS_CHILD | WS_VISIBLE | WS_TABSTOP, 6));
-  HWND hwnd = WindowHandle(&dialog);
+  HWND hwnd = dialog.GetSafeHwnd();
   ::SetActiveWindow(hwnd);
   second.SetFocus();
   ASSERT_TRUE(second.HasFocus());
@@ -689,8 +688,8 @@ TEST(Activation, FocusComesBackToTheControlThatHadIt) {
   CDialog other(107, nullptr);
   ASSERT_TRUE(other.Create(107, nullptr));
   other.ShowWindow(SW_SHOW);
-  ::SetActiveWindow(WindowHandle(&other));
-  ASSERT_EQ(::GetActiveWindow(), WindowHandle(&other));
+  ::SetActiveWindow(other.GetSafeHwnd());
+  ASSERT_EQ(::GetActiveWindow(), other.GetSafeHwnd());
   EXPECT_FALSE(second.HasFocus());
   ::SetActiveWindow(hwnd);
   ASSERT_EQ(::GetActiveWindow(), hwnd);

@@ -5,13 +5,10 @@
 #include "base/text.h"
 
 namespace toolkit {
-namespace {
 
 std::u16string Wide(const char* utf8) {
   return base::Utf8ToUtf16(utf8 ? utf8 : "");
 }
-
-}  // namespace
 
 ScriptValue FromTagged(char tag, JSCValue* v) {
   ScriptValue value;

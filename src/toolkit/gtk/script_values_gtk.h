@@ -9,6 +9,9 @@
 
 namespace toolkit {
 
+// UTF-8 text from the engine as UTF-16; null reads as empty.
+std::u16string Wide(const char* utf8);
+
 // A value sent with a type tag by the page's side of window.external ('s', 'i', 'd', 'b',
 // 'n', 'o'; anything else is empty).
 ScriptValue FromTagged(char tag, JSCValue* value);

@@ -10,32 +10,16 @@
 #include "base/text.h"
 #include "framework/gtk/native_gtk.h"
 #include "toolkit/gtk/page_scripts_gtk.h"
+#include "toolkit/gtk/page_wait_gtk.h"
 #include "toolkit/gtk/script_values_gtk.h"
+#include "toolkit/gtk/web_document_gtk.h"
 #include "toolkit/web_browser.h"
 
 namespace toolkit {
 namespace {
 
-constexpr guint kCallTimeoutMs = 5000;
 constexpr int kMaxArguments = 64;         // more from a page are dropped
 constexpr size_t kMaxAnnouncements = 16;  // the latest; a navigation follows its own at once
-
-std::u16string Wide(const char* utf8) {
-  return base::Utf8ToUtf16(utf8 ? utf8 : "");
-}
-
-// True while a call into a page waits for its answer; page calls that arrive meanwhile wait
-// their turn instead of running inside the wait.
-bool g_waitingForPage = false;
-
-struct HeldCall {
-  CWebBrowser* browser;
-  std::string origin, json;
-};
-std::vector<HeldCall>& HeldCalls() {
-  static std::vector<HeldCall> calls;
-  return calls;
-}
 
 // Whatever still becomes a download (a link with a download attribute) ends before a file is
 // chosen.
@@ -63,8 +47,13 @@ struct CWebBrowser::Impl {
   CWebBrowser* owner = nullptr;
   WebKitWebView* view = nullptr;
   WebKitUserContentManager* content = nullptr;
-  CWebUIController* controller = nullptr;
+  WebDocument document;
+  IWebBrowserEvents* events = nullptr;
   bool silent = false;
+  // The UI controller: once attached, no context menu, scroll bars as asked and the external.
+  bool controllerAttached = false;
+  bool showScrollBars = true;
+  IExternal* external = nullptr;  // not owned
   struct Announcement {
     std::string origin, url;
   };
@@ -99,7 +88,7 @@ struct CWebBrowser::Impl {
       webkit_policy_decision_ignore(decision);
       return TRUE;
     }
-    if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION || self->owner->m_events == nullptr)
+    if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION || self->events == nullptr)
       return FALSE;
     auto* navigation = WEBKIT_NAVIGATION_POLICY_DECISION(decision);
     WebKitNavigationAction* action =
@@ -107,9 +96,9 @@ struct CWebBrowser::Impl {
     WebKitURIRequest* request = webkit_navigation_action_get_request(action);
     const std::string url = webkit_uri_request_get_uri(request);
     bool cancel = false;
-    self->owner->m_events->BeforeNavigate2(self->owner, base::Utf8ToUtf16(url),
-                                           Wide(webkit_navigation_action_get_frame_name(action)),
-                                           self->InitiatorOrigin(url, request), &cancel);
+    self->events->BeforeNavigate2(self->owner, base::Utf8ToUtf16(url),
+                                  Wide(webkit_navigation_action_get_frame_name(action)),
+                                  self->InitiatorOrigin(url, request), &cancel);
     if (!cancel) return FALSE;
     webkit_policy_decision_ignore(decision);
     return TRUE;
@@ -128,7 +117,7 @@ struct CWebBrowser::Impl {
   }
 
   static void OnLoadChanged(WebKitWebView* view, WebKitLoadEvent event, Impl* self) {
-    IWebBrowserEvents* events = self->owner->m_events;
+    IWebBrowserEvents* events = self->events;
     if (events == nullptr) return;
     const std::u16string url = Wide(webkit_web_view_get_uri(view));
     if (event == WEBKIT_LOAD_COMMITTED) {
@@ -173,7 +162,7 @@ struct CWebBrowser::Impl {
 
   static gboolean OnContextMenu(WebKitWebView*, WebKitContextMenu*, GdkEvent*, WebKitHitTestResult*,
                                 Impl* self) {
-    return self->controller != nullptr;  // handled: no menu
+    return self->controllerAttached;  // handled: no menu
   }
 
   static gboolean OnScriptDialog(WebKitWebView*, WebKitScriptDialog*, Impl* self) {
@@ -185,36 +174,23 @@ struct CWebBrowser::Impl {
                               Impl* self) {
     JSCValue* envelope = webkit_javascript_result_get_js_value(message);
     if (!jsc_value_is_array(envelope)) return;
-    HeldCall call{self->owner, ElementText(envelope, 0), ElementText(envelope, 1)};
-    if (call.json.size() > kMaxCallText) return;
-    if (g_waitingForPage)
-      HeldCalls().push_back(std::move(call));
-    else
-      self->Deliver(call.origin, call.json);
+    std::string origin = ElementText(envelope, 0), json = ElementText(envelope, 1);
+    if (json.size() > kMaxCallText) return;
+    if (!WaitingForPage()) return self->Deliver(origin, json);
+    CWebBrowser* browser = self->owner;
+    HoldPageCall([browser, origin, json] {
+      if (framework::LiveWindows().count(browser)) browser->m_impl->Deliver(origin, json);
+    });
   }
 
   void Deliver(const std::string& origin, const std::string& json) {
-    IExternal* external = controller ? controller->m_external : nullptr;
-    if (external == nullptr || !external->AcceptsOrigin(origin)) return;
+    IExternal* host = controllerAttached ? external : nullptr;
+    if (host == nullptr || !host->AcceptsOrigin(origin)) return;
     // Parsed apart from the page, so that a held call outlives the message it came in.
     static JSCContext* context = jsc_context_new();
     JSCValue* call = jsc_value_new_from_json(context, json.c_str());
-    if (call && jsc_value_is_array(call)) Dispatch(external, call);
+    if (call && jsc_value_is_array(call)) Dispatch(host, call);
     if (call) g_object_unref(call);
-  }
-
-  // Runs the page calls held during a wait, each as its own main loop turn.
-  static void DeliverHeldCalls() {
-    g_idle_add(
-        +[](gpointer) -> gboolean {
-          if (g_waitingForPage || HeldCalls().empty()) return G_SOURCE_REMOVE;
-          HeldCall call = HeldCalls().front();
-          HeldCalls().erase(HeldCalls().begin());
-          if (framework::LiveWindows().count(call.browser))
-            call.browser->m_impl->Deliver(call.origin, call.json);
-          return HeldCalls().empty() ? G_SOURCE_REMOVE : G_SOURCE_CONTINUE;
-        },
-        nullptr);
   }
 
   static void Dispatch(IExternal* external, JSCValue* call) {
@@ -230,7 +206,7 @@ struct CWebBrowser::Impl {
       g_object_unref(item);
     }
     int32_t dispid = 0;
-    if (external->GetIDOfName(Wide(ElementText(call, 0).c_str()), &dispid))
+    if (external->GetIDOfName(base::Utf8ToUtf16(ElementText(call, 0)), &dispid))
       external->Invoke(dispid, args);
   }
 
@@ -243,15 +219,15 @@ struct CWebBrowser::Impl {
         WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, kBridgeWorld, nullptr, nullptr);
     webkit_user_content_manager_add_script(content, navigation);
     webkit_user_script_unref(navigation);
-    if (controller == nullptr) return;
-    if (!controller->m_showScrollBars) {
+    if (!controllerAttached) return;
+    if (!showScrollBars) {
       WebKitUserStyleSheet* sheet =
           webkit_user_style_sheet_new(kNoScrollBars, WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
                                       WEBKIT_USER_STYLE_LEVEL_USER, nullptr, nullptr);
       webkit_user_content_manager_add_style_sheet(content, sheet);
       webkit_user_style_sheet_unref(sheet);
     }
-    if (controller->m_external) {
+    if (external) {
       std::string script = Filled(kExternalScript, "@NAMES@", ExternalNames());
       WebKitUserScript* user =
           webkit_user_script_new(script.c_str(), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
@@ -277,25 +253,22 @@ struct CWebBrowser::Impl {
 
   std::string CallerOrigins() const {
     std::string list = "[";
-    for (const std::string& origin : controller->m_external->CallerOrigins())
+    for (const std::string& origin : external->CallerOrigins())
       list += (list.size() > 1 ? "," : "") + base::JsonQuote(origin);
     return list + "]";
   }
 
-  // The members that the host object answers to: the page sees exactly these.
+  // The members that the host object names: the page sees exactly these.
   std::string ExternalNames() const {
     std::string names = "[";
-    int32_t dispid = 0;
-    for (const char* candidate : {"JsCallClient"})
-      if (controller->m_external->GetIDOfName(Wide(candidate), &dispid))
-        names += std::string(names.size() > 1 ? "," : "") + "\"" + candidate + "\"";
+    for (const std::u16string& name : external->MemberNames())
+      names += (names.size() > 1 ? "," : "") + base::JsonQuote(base::Utf16ToUtf8(name));
     return names + "]";
   }
 };
 
 CWebBrowser::CWebBrowser() : m_impl(new Impl) {
   m_impl->owner = this;
-  m_document.browser = this;
 }
 
 CWebBrowser::~CWebBrowser() {
@@ -313,6 +286,7 @@ bool CWebBrowser::Create(const std::u16string& windowName, UINT style, const fra
     impl.view = nullptr;
     return false;
   }
+  impl.document.m_view = impl.view;
   m_text = windowName;
   RefuseDownloads();
   g_signal_connect(view, "decide-policy", G_CALLBACK(Impl::OnDecidePolicy), &impl);
@@ -339,11 +313,15 @@ void CWebBrowser::Navigate(const std::u16string& url) {
 }
 
 WebDocument* CWebBrowser::get_Document() {
-  return m_impl->view ? &m_document : nullptr;
+  return m_impl->view ? &m_impl->document : nullptr;
 }
 
 void CWebBrowser::put_Silent(bool silent) {
   m_impl->silent = silent;
+}
+
+void CWebBrowser::SetEventHandler(IWebBrowserEvents* handler) {
+  m_impl->events = handler;
 }
 
 void CWebBrowser::RunScript(const std::string& script) {
@@ -368,80 +346,28 @@ std::string SecurityOrigin(const std::string& url) {
   return result == "null" ? std::string() : result;
 }
 
-void CWebBrowser::ApplyController(CWebUIController* controller) {
-  m_impl->controller = controller;
+LRESULT CWebBrowser::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  return CWnd::WindowProc(message, wParam, lParam);
+}
+
+// ---- CWebBrowserEx -------------------------------------------------------------------------
+
+bool CWebBrowserEx::AttachUIController(bool showScrollBars) {
+  if (!IsWindow()) return false;
+  m_impl->controllerAttached = true;
+  if (!showScrollBars) m_impl->showScrollBars = false;
+  m_impl->InstallUserContent();
+  return true;
+}
+
+void CWebBrowserEx::SetExternal(IExternal* external) {
+  m_impl->external = external;
+  if (m_impl->controllerAttached) m_impl->InstallUserContent();
+}
+
+void CWebBrowserEx::DetachUIController() {
+  m_impl->controllerAttached = false;
   if (m_impl->content) m_impl->InstallUserContent();
-}
-
-namespace {
-
-struct PageCall {
-  bool done = false, ok = false;
-  ScriptValue value;
-};
-
-void OnPageCallDone(GObject* view, GAsyncResult* asyncResult, gpointer data) {
-  // Shared with the caller, which may have given up waiting.
-  std::unique_ptr<std::shared_ptr<PageCall>> holder(static_cast<std::shared_ptr<PageCall>*>(data));
-  PageCall& call = **holder;
-  GError* error = nullptr;
-  JSCValue* value = webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(view),
-                                                                          asyncResult, &error);
-  call.ok = value != nullptr;
-  if (value) {
-    call.value = FromResult(value);
-    g_object_unref(value);
-  }
-  if (error) g_error_free(error);
-  call.done = true;
-}
-
-// Waits for the page's answer. Only the engine's replies run meanwhile: input and the page's
-// own calls are held and handled after the wait, so nothing of ours runs inside it.
-void WaitForAnswer(const PageCall& call) {
-  bool timedOut = false;
-  const guint timeout = g_timeout_add(
-      kCallTimeoutMs,
-      +[](gpointer flag) -> gboolean {
-        *static_cast<bool*>(flag) = true;
-        return G_SOURCE_REMOVE;
-      },
-      &timedOut);
-  const bool wasWaiting = g_waitingForPage;
-  g_waitingForPage = true;
-  framework::HoldInput(true);
-  while (!call.done && !timedOut) g_main_context_iteration(nullptr, TRUE);
-  g_waitingForPage = wasWaiting;
-  if (!wasWaiting) {
-    framework::HoldInput(false);
-    CWebBrowser::Impl::DeliverHeldCalls();
-  }
-  if (!timedOut) g_source_remove(timeout);
-}
-
-}  // namespace
-
-bool CWebBrowser::CallPageFunction(const std::u16string& name,
-                                   const std::vector<std::u16string>& args, ScriptValue* result) {
-  if (m_impl->view == nullptr) return false;
-  // Arrays can't be passed; the arguments travel as one JSON text, which the page parses.
-  std::string list = "[";
-  for (size_t i = 0; i < args.size(); ++i)
-    list += (i ? "," : "") + base::JsonQuote(base::Utf16ToUtf8(args[i]));
-  list += "]";
-  GVariantDict arguments;
-  g_variant_dict_init(&arguments, nullptr);
-  g_variant_dict_insert(&arguments, "name", "s", base::Utf16ToUtf8(name).c_str());
-  g_variant_dict_insert(&arguments, "list", "s", list.c_str());
-  auto call = std::make_shared<PageCall>();
-  webkit_web_view_call_async_javascript_function(
-      m_impl->view, kCallFunction, -1, g_variant_dict_end(&arguments), nullptr, nullptr, nullptr,
-      OnPageCallDone, new std::shared_ptr<PageCall>(call));
-  // Nobody waits for an answer nobody reads: a page that never returns can't stop the window.
-  if (result == nullptr) return true;
-  WaitForAnswer(*call);
-  if (call->ok) *result = call->value;
-  return call->done && call->ok;
 }
 
 }  // namespace toolkit

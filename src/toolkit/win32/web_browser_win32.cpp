@@ -8,17 +8,34 @@
 #include "framework/win32/native_win32.h"
 #include "toolkit/web_browser.h"
 #include "toolkit/win32/browser_control.h"
+#include "toolkit/win32/web_document_win32.h"
+#include "toolkit/win32/web_ui_controller.h"
 
 namespace toolkit {
 
+// The control goes before the objects it calls: the browser's end closes it and takes its
+// site away first, then unadvises the event sink, and only then do the sink and the host
+// object go.
 struct CWebBrowser::Impl {
   BrowserControl control;
+  WebDocument document;
+  CExternalDispatch hostObject;
+  CWebUIController uiController;
+
+  void ReleaseDocument() {
+    if (document.m_dispatch) document.m_dispatch->Release();
+    document.m_dispatch = nullptr;
+  }
 };
 
-CWebBrowser::CWebBrowser() : m_impl(new Impl) {}
+CWebBrowser::CWebBrowser() : m_impl(new Impl) {
+  m_impl->uiController.m_owner = this;
+}
 
 CWebBrowser::~CWebBrowser() {
-  if (m_document) m_document->Release();
+  m_impl->ReleaseDocument();
+  m_impl->control.Close();
+  m_impl->uiController.ConnectTo(nullptr);
   m_impl->control.Destroy();
   DestroyWindow();
 }
@@ -36,14 +53,17 @@ void CWebBrowser::Navigate(const std::u16string& url) {
 }
 
 WebDocument* CWebBrowser::get_Document() {
-  if (m_document) m_document->Release();
-  m_document = nullptr;
-  InvokeGetDocument(m_impl->control.Dispatch(), &m_document);
-  return m_document;
+  m_impl->ReleaseDocument();
+  InvokeGetDocument(m_impl->control.Dispatch(), &m_impl->document.m_dispatch);
+  return m_impl->document.m_dispatch ? &m_impl->document : nullptr;
 }
 
 void CWebBrowser::put_Silent(bool silent) {
   InvokePutSilent(m_impl->control.Dispatch(), silent);
+}
+
+void CWebBrowser::SetEventHandler(IWebBrowserEvents* handler) {
+  m_impl->uiController.m_events = handler;
 }
 
 void CWebBrowser::RunScript(const std::string& script) {
@@ -51,7 +71,8 @@ void CWebBrowser::RunScript(const std::string& script) {
   IHTMLWindow2* window = nullptr;
   WebDocument* current = get_Document();
   if (current &&
-      SUCCEEDED(current->QueryInterface(IID_IHTMLDocument2, reinterpret_cast<void**>(&document))) &&
+      SUCCEEDED(current->m_dispatch->QueryInterface(IID_IHTMLDocument2,
+                                                    reinterpret_cast<void**>(&document))) &&
       document && SUCCEEDED(document->get_parentWindow(&window)) && window) {
     const std::u16string code = base::Utf8ToUtf16(script);
     BSTR text = SysAllocStringLen(reinterpret_cast<const OLECHAR*>(code.data()),
@@ -68,10 +89,6 @@ void CWebBrowser::RunScript(const std::string& script) {
   if (document) document->Release();
 }
 
-IUnknown* CWebBrowser::GetControlUnknown() const {
-  return m_impl->control.Unknown();
-}
-
 LRESULT CWebBrowser::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_SIZE) m_impl->control.Resize(LOWORD(lParam), HIWORD(lParam));
   return CWnd::WindowProc(message, wParam, lParam);
@@ -79,44 +96,29 @@ LRESULT CWebBrowser::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
 
 // ---- CWebBrowserEx -------------------------------------------------------------------------
 
-CWebBrowserEx::CWebBrowserEx() {
-  m_uiController.m_owner = this;
-}
-
-// The control goes before the objects it calls: closed and without its site first, then the
-// event sink is unadvised, and only then do the sink and host object members go.
-CWebBrowserEx::~CWebBrowserEx() {
-  if (m_document) m_document->Release();
-  m_document = nullptr;
-  m_impl->control.Close();
-  m_uiController.ConnectTo(nullptr);
-  m_impl->control.Destroy();
-  DestroyWindow();
-}
-
 bool CWebBrowserEx::AttachUIController(bool showScrollBars) {
-  IUnknown* control = GetControlUnknown();
+  IUnknown* control = m_impl->control.Unknown();
   if (control == nullptr) return false;
   IWebBrowser2* browser = nullptr;
   if (FAILED(control->QueryInterface(IID_IWebBrowser2, reinterpret_cast<void**>(&browser))) ||
       browser == nullptr)
     return false;
-  m_uiController.m_show3DBorder = FALSE;
-  if (!showScrollBars) m_uiController.m_showScrollBars = FALSE;
-  m_uiController.ConnectTo(browser);
+  CWebUIController& controller = m_impl->uiController;
+  controller.m_show3DBorder = FALSE;
+  if (!showScrollBars) controller.m_showScrollBars = FALSE;
+  controller.ConnectTo(browser);
   browser->Release();
   return true;
 }
 
 void CWebBrowserEx::SetExternal(IExternal* external) {
-  m_hostObject.m_external = external;
-  m_uiController.m_external = external ? &m_hostObject : nullptr;
-  m_uiController.m_originPolicy = external;
+  m_impl->hostObject.m_external = external;
+  m_impl->uiController.m_external = external ? &m_impl->hostObject : nullptr;
+  m_impl->uiController.m_originPolicy = external;
 }
 
-void CWebBrowserEx::SetEventHandler(IWebBrowserEvents* handler) {
-  CWebBrowser::SetEventHandler(handler);
-  m_uiController.m_events = handler;
+void CWebBrowserEx::DetachUIController() {
+  m_impl->uiController.ConnectTo(nullptr);
 }
 
 // WinINet's parser is the one the control's own downloads go through.

@@ -229,9 +229,11 @@ class ProbeBackdrop : public toolkit::CTranslucentDialog {
 
 class Recorder : public toolkit::IExternal {
  public:
+  // A second member beyond the game's: the page sees what the host names.
+  std::vector<std::u16string> MemberNames() const override { return {u"JsCallClient", u"Ping"}; }
   bool GetIDOfName(const std::u16string& name, int32_t* dispid) override {
-    if (name != u"JsCallClient") return false;
-    *dispid = 1;
+    if (name != u"JsCallClient" && name != u"Ping") return false;
+    *dispid = name == u"Ping" ? 2 : 1;
     return true;
   }
   HRESULT Invoke(int32_t dispid, const std::vector<toolkit::ScriptValue>& args) override {
