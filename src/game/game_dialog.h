@@ -138,6 +138,8 @@ class CGameDialog : public framework::CDialog, public toolkit::IWebBrowserEvents
   toolkit::CWebPage m_gamePage;
   bool m_flashAllowed = false;
   bool m_hiddenToTray = false;
+  // The button of the hidden page link stays hidden until the page shows it, full screen or not.
+  bool m_hiddenLinkShown = false;
   uint32_t m_lastKeyTick = 0;
   framework::CPoint m_lastMouse;
   // The public address lookup, shared with its thread, which may outlive the window.

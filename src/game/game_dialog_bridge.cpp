@@ -30,7 +30,9 @@ void CGameDialog::SetButtonLink(GameButtonType type, const std::u16string& url, 
   toolkit::CxSkinButton* button = FindButtonByType(type);
   if (button == nullptr) return;
   button->SetLink(link.c_str());
-  if (show) button->ShowWindow(SW_SHOWNORMAL);
+  if (!show) return;
+  m_hiddenLinkShown = true;
+  button->ShowWindow(SW_SHOWNORMAL);
 }
 
 void CGameDialog::DispatchPageCommand(const std::vector<toolkit::ScriptValue>& args) {

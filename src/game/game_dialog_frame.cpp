@@ -110,7 +110,10 @@ void CGameDialog::ToggleFullScreen() {
 }
 
 void CGameDialog::ShowSkinButtons(bool show) {
-  for (const auto& button : m_skinButtons) button->ShowWindow(show ? SW_SHOW : SW_HIDE);
+  for (const auto& button : m_skinButtons) {
+    const bool hiddenLink = config::IsType(button->GetTypeTag(), GameButtonType::kHiddenPageLink);
+    button->ShowWindow(show && (!hiddenLink || m_hiddenLinkShown) ? SW_SHOW : SW_HIDE);
+  }
 }
 
 }  // namespace game

@@ -87,6 +87,28 @@ def test_f8_twice_returns_to_the_same_state(game):
     assert harness.eventually(lambda: title_bar_shown(harness.pixel(400, 10)), 5)
 
 
+def test_full_screen_keeps_the_hidden_link_button_as_the_page_left_it(game):
+    _, server = game
+    # The demo's type 13 button stands at x -318: 962 .. 1022, y 4 .. 28.
+    hidden = harness.pixel(990, 16)
+
+    def f8_twice():
+        for _ in range(2):
+            subprocess.run(["xdotool", "key", "F8"])
+            time.sleep(0.8)
+        wait_geometry((0, 0) + SCREEN)
+        assert harness.eventually(lambda: title_bar_shown(harness.pixel(400, 10)), 5)
+        time.sleep(0.5)
+
+    f8_twice()
+    assert harness.pixel(990, 16) == hidden
+    server.call("8", "http://127.0.0.1:9/event")
+    assert harness.eventually(lambda: harness.pixel(990, 16) != hidden, 5)
+    shown = harness.pixel(990, 16)
+    f8_twice()
+    assert harness.pixel(990, 16) == shown
+
+
 @pytest.mark.parametrize("args,closes", [
     (["1"], True),
     ([1], False),
