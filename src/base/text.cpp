@@ -127,6 +127,18 @@ std::string JsonQuote(const std::string& text) {
   return out + "\"";
 }
 
+std::string JsonStringArray(const std::vector<std::string>& texts) {
+  std::string out = "[";
+  for (const std::string& text : texts) out += (out.size() > 1 ? "," : "") + JsonQuote(text);
+  return out + "]";
+}
+
+std::string JsonStringArray(const std::vector<std::u16string>& texts) {
+  std::vector<std::string> utf8;
+  for (const std::u16string& text : texts) utf8.push_back(Utf16ToUtf8(text));
+  return JsonStringArray(utf8);
+}
+
 int ParseInt(const char* text) {
   if (text == nullptr) return 0;
   const char* p = text;

@@ -29,6 +29,9 @@ std::vector<std::string> SplitLines(const std::string& text);
 
 // A JSON string literal of UTF-8 text; malformed bytes become U+FFFD.
 std::string JsonQuote(const std::string& text);
+// A JSON array of string literals, as JsonQuote writes them.
+std::string JsonStringArray(const std::vector<std::string>& texts);
+std::string JsonStringArray(const std::vector<std::u16string>& texts);
 
 // The text with each control character (below 0x20, and 0x7F) written as \xHH, so that it
 // can go to a terminal or a line-based file as one line.

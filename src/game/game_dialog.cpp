@@ -14,7 +14,7 @@ using framework::CRect;
 // ---- GameDialogCallback --------------------------------------------------------------------
 
 bool GameDialogCallback::GetIDOfName(const std::u16string& name, int32_t* dispid) {
-  if (name != u"JsCallClient") return false;
+  if (name != kMemberName) return false;
   *dispid = kJsCallClient;
   return true;
 }

@@ -25,7 +25,8 @@ class GameDialogCallback : public toolkit::IExternal {
  public:
   explicit GameDialogCallback(CGameDialog* dialog) : m_dialog(dialog) {}
   static constexpr int32_t kJsCallClient = 100;
-  std::vector<std::u16string> MemberNames() const override { return {u"JsCallClient"}; }
+  static constexpr char16_t kMemberName[] = u"JsCallClient";
+  std::vector<std::u16string> MemberNames() const override { return {kMemberName}; }
   bool GetIDOfName(const std::u16string& name, int32_t* dispid) override;
   HRESULT Invoke(int32_t dispid, const std::vector<toolkit::ScriptValue>& args) override;
   bool AcceptsOrigin(const std::string& origin) override;

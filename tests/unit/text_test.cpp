@@ -52,6 +52,12 @@ TEST(JsonQuote, EscapesWhatJsonNeeds) {
   EXPECT_EQ(base::JsonQuote("cut\xE5"), "\"cut\xEF\xBF\xBD\"");  // U+FFFD
 }
 
+TEST(JsonStringArray, QuotesEachElement) {
+  EXPECT_EQ(base::JsonStringArray(std::vector<std::string>{}), "[]");
+  EXPECT_EQ(base::JsonStringArray(std::vector<std::string>{"a", "b\"c"}), "[\"a\",\"b\\\"c\"]");
+  EXPECT_EQ(base::JsonStringArray(std::vector<std::u16string>{u"游戏", u""}), "[\"游戏\",\"\"]");
+}
+
 TEST(Path, PartsOfAPathWithEitherSlash) {
   struct Case {
     const char* path;

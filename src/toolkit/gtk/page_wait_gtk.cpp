@@ -34,7 +34,7 @@ bool WaitingForPage() {
   return g_waitingForPage;
 }
 
-bool WaitForPage(const bool& done, unsigned timeoutMs) {
+void WaitForPage(const bool& done, unsigned timeoutMs) {
   bool timedOut = false;
   const guint timeout = g_timeout_add(
       timeoutMs,
@@ -53,7 +53,6 @@ bool WaitForPage(const bool& done, unsigned timeoutMs) {
     DeliverHeldCalls();
   }
   if (!timedOut) g_source_remove(timeout);
-  return !timedOut;
 }
 
 void HoldPageCall(std::function<void()> call) {

@@ -8,9 +8,8 @@ namespace toolkit {
 
 // True while a call into a page waits for its answer.
 bool WaitingForPage();
-// Runs the engine's main loop until `done` turns true or `timeoutMs` has passed; false on the
-// time-out.
-bool WaitForPage(const bool& done, unsigned timeoutMs);
+// Runs the engine's main loop until `done` turns true or `timeoutMs` has passed.
+void WaitForPage(const bool& done, unsigned timeoutMs);
 // Keeps a page's call for after the current wait, each handled as its own main loop turn.
 void HoldPageCall(std::function<void()> call);
 

@@ -228,13 +228,16 @@ struct CWebBrowser::Impl {
       webkit_user_style_sheet_unref(sheet);
     }
     if (external) {
-      std::string script = Filled(kExternalScript, "@NAMES@", ExternalNames());
+      // The page sees exactly the members that the host object names.
+      std::string script =
+          Filled(kExternalScript, "@NAMES@", base::JsonStringArray(external->MemberNames()));
       WebKitUserScript* user =
           webkit_user_script_new(script.c_str(), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
                                  WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
       webkit_user_content_manager_add_script(content, user);
       webkit_user_script_unref(user);
-      const std::string bridgeScript = Filled(kBridgeScript, "@ORIGINS@", CallerOrigins());
+      const std::string bridgeScript =
+          Filled(kBridgeScript, "@ORIGINS@", base::JsonStringArray(external->CallerOrigins()));
       WebKitUserScript* bridge = webkit_user_script_new_for_world(
           bridgeScript.c_str(), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
           WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, kBridgeWorld, nullptr, nullptr);
@@ -249,21 +252,6 @@ struct CWebBrowser::Impl {
     for (size_t at; (at = script.find("@LIMIT@")) != std::string::npos;)
       script.replace(at, 7, limit);
     return script;
-  }
-
-  std::string CallerOrigins() const {
-    std::string list = "[";
-    for (const std::string& origin : external->CallerOrigins())
-      list += (list.size() > 1 ? "," : "") + base::JsonQuote(origin);
-    return list + "]";
-  }
-
-  // The members that the host object names: the page sees exactly these.
-  std::string ExternalNames() const {
-    std::string names = "[";
-    for (const std::u16string& name : external->MemberNames())
-      names += (names.size() > 1 ? "," : "") + base::JsonQuote(base::Utf16ToUtf8(name));
-    return names + "]";
   }
 };
 

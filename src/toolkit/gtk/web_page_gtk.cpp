@@ -36,10 +36,7 @@ void OnPageCallDone(GObject* view, GAsyncResult* asyncResult, gpointer data) {
 }
 
 GVariant* CallArguments(const std::u16string& name, const std::vector<std::u16string>& args) {
-  std::string list = "[";
-  for (size_t i = 0; i < args.size(); ++i)
-    list += (i ? "," : "") + base::JsonQuote(base::Utf16ToUtf8(args[i]));
-  list += "]";
+  const std::string list = base::JsonStringArray(args);
   GVariantDict arguments;
   g_variant_dict_init(&arguments, nullptr);
   g_variant_dict_insert(&arguments, "name", "s", base::Utf16ToUtf8(name).c_str());

@@ -5,6 +5,7 @@
 #include <exdisp.h>
 
 #include "framework/win32/native_win32.h"
+#include "toolkit/win32/script_values_win32.h"
 
 namespace toolkit {
 
@@ -180,8 +181,7 @@ HRESULT InvokeNavigate(IDispatch* control, const std::u16string& url) {
     args[i].pvarVal = nullptr;
   }
   args[4].vt = VT_BSTR;
-  args[4].bstrVal = SysAllocStringLen(reinterpret_cast<const OLECHAR*>(url.data()),
-                                      static_cast<UINT>(url.size()));
+  args[4].bstrVal = NewBstr(url);
   if (args[4].bstrVal == nullptr) return E_OUTOFMEMORY;
   DISPPARAMS params = {args, nullptr, 5, 0};
   const HRESULT hr = control->Invoke(kDispidNavigate, IID_NULL, LOCALE_USER_DEFAULT,

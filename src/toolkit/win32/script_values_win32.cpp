@@ -42,4 +42,9 @@ ScriptValue FromVariant(const VARIANT& value) {
   return result;
 }
 
+BSTR NewBstr(const std::u16string& text) {
+  return SysAllocStringLen(reinterpret_cast<const OLECHAR*>(text.data()),
+                           static_cast<UINT>(text.size()));
+}
+
 }  // namespace toolkit

@@ -8,6 +8,7 @@
 #include "framework/win32/native_win32.h"
 #include "toolkit/web_browser.h"
 #include "toolkit/win32/browser_control.h"
+#include "toolkit/win32/script_values_win32.h"
 #include "toolkit/win32/web_document_win32.h"
 #include "toolkit/win32/web_ui_controller.h"
 
@@ -75,8 +76,7 @@ void CWebBrowser::RunScript(const std::string& script) {
                                                     reinterpret_cast<void**>(&document))) &&
       document && SUCCEEDED(document->get_parentWindow(&window)) && window) {
     const std::u16string code = base::Utf8ToUtf16(script);
-    BSTR text = SysAllocStringLen(reinterpret_cast<const OLECHAR*>(code.data()),
-                                  static_cast<UINT>(code.size()));
+    BSTR text = NewBstr(code);
     BSTR language = SysAllocString(L"JScript");
     VARIANT result;
     VariantInit(&result);

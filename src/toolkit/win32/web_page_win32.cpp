@@ -12,11 +12,6 @@
 namespace toolkit {
 namespace {
 
-BSTR Bstr(const std::u16string& text) {
-  return SysAllocStringLen(reinterpret_cast<const OLECHAR*>(text.data()),
-                           static_cast<UINT>(text.size()));
-}
-
 void ClearArguments(VARIANT* args, size_t count) {
   for (size_t i = 0; i < count; ++i) VariantClear(&args[i]);
 }
@@ -59,7 +54,7 @@ bool CWebPage::CallFunction(const std::u16string& name, const std::vector<std::u
                             ScriptValue* result) {
   IDispatch* script = m_impl->ScriptObject();
   if (script == nullptr) return false;
-  BSTR wideName = Bstr(name);
+  BSTR wideName = NewBstr(name);
   DISPID id = DISPID_UNKNOWN;
   bool ok = wideName &&
             SUCCEEDED(script->GetIDsOfNames(IID_NULL, &wideName, 1, LOCALE_SYSTEM_DEFAULT, &id));
@@ -68,7 +63,7 @@ bool CWebPage::CallFunction(const std::u16string& name, const std::vector<std::u
   std::memset(m_impl->args, 0, sizeof m_impl->args);
   for (size_t j = 0; j < count && ok; ++j) {
     m_impl->args[j].vt = VT_BSTR;
-    m_impl->args[j].bstrVal = Bstr(args[count - 1 - j]);
+    m_impl->args[j].bstrVal = NewBstr(args[count - 1 - j]);
     ok = m_impl->args[j].bstrVal != nullptr;
   }
   if (ok) ok = m_impl->Invoke(script, id, count, result);
