@@ -29,9 +29,28 @@ LRESULT CDialog::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_CLOSE:
       OnCancel();  // the dialog manager turns a close into Cancel
       return 0;
+    case WM_ACTIVATE: {
+      // After the system's own handling, which gives the focus back to the last control.
+      const LRESULT result = CWnd::WindowProc(message, wParam, lParam);
+      if ((wParam & 0xFFFF) != WA_INACTIVE) FocusDefaultControl();
+      return result;
+    }
     default:
       return CWnd::WindowProc(message, wParam, lParam);
   }
+}
+
+bool CDialog::PreTranslateMessage(MSG* msg) {
+  if (msg->message < WM_KEYFIRST || msg->message > WM_KEYLAST || !IsChild(msg->hwnd)) return false;
+  DispatchDialogKey(*msg);
+  return true;
+}
+
+void CDialog::FocusDefaultControl() {
+  if (m_focusControlId == 0) return;
+  for (CWnd* child : GetChildren())
+    if (child->GetDlgCtrlID() == m_focusControlId && child->IsWindowVisible())
+      return child->SetFocus();
 }
 
 }  // namespace framework

@@ -22,4 +22,13 @@ NativeWindow* CWnd::DetachFromTree() {
   return native;
 }
 
+bool CWnd::IsChild(const CWnd* window) const {
+  for (; window && window->m_parent; window = window->m_parent) {
+    const auto& siblings = window->m_parent->m_children;
+    if (std::find(siblings.begin(), siblings.end(), window) == siblings.end()) return false;
+    if (window->m_parent == this) return true;
+  }
+  return false;
+}
+
 }  // namespace framework

@@ -72,6 +72,8 @@ class CWnd {
   HWND GetSafeHwnd() const;
 
   CWnd* GetParent() const { return m_parent; }
+  // Whether `window` lies inside this one (a child, or a child's child); owned windows don't.
+  bool IsChild(const CWnd* window) const;
   // Child windows in the order they were created.
   const std::vector<CWnd*>& GetChildren() const { return m_children; }
   int GetDlgCtrlID() const { return m_controlId; }
@@ -95,6 +97,8 @@ class CWnd {
   bool IsWindowEnabled() const { return !(m_style & WS_DISABLED); }
   void SetFocus();
   bool HasFocus() const;
+  // Top-level windows: makes this the active window, the one the keyboard goes to.
+  void SetActiveWindow();
   void Invalidate();
   void SetWindowText(const std::u16string& text);
   const std::u16string& GetWindowText() const { return m_text; }
@@ -173,6 +177,15 @@ class CDialog : public CWnd {
   virtual void OnCancel() { EndDialog(IDCANCEL); }
 
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+  // As the dialog manager does: a key aimed at a window inside the dialog goes to that window
+  // (on Windows an embedded control's accelerators see it first) and is not offered further
+  // out. Overrides that answer false themselves pass a key on as a plain key.
+  bool PreTranslateMessage(MSG* msg) override;
+
+  // The control that holds the keyboard whenever the dialog is active (the page of a
+  // browser window); 0 for the dialog manager's own choice.
+  void SetFocusControl(int controlId) { m_focusControlId = controlId; }
+  void FocusDefaultControl();
 
   // Template size in pixels, before any set-up changes it.
   CSize TemplateSize() const;
@@ -185,7 +198,12 @@ class CDialog : public CWnd {
   bool CreateFromTemplate();
   struct ModalLoop;
   ModalLoop* m_modal = nullptr;
+  int m_focusControlId = 0;
 };
+
+// Hands a key message that a dialog took to its target, as the dialog manager does; called
+// from the dialog's pre-translation of the message being filtered.
+void DispatchDialogKey(const MSG& msg);
 
 class CButton : public CWnd {
  public:
@@ -239,7 +257,7 @@ CWnd* GetNextDlgGroupItem(CWnd* parent, CWnd* current);
 // The desktop area not taken by panels, in screen coordinates.
 CRect GetWorkArea();
 CSize GetScreenSize();
-// Whether VK_SHIFT or VK_CONTROL is held down now.
+// Whether VK_SHIFT, VK_CONTROL or the left mouse button (VK_LBUTTON) is held down now.
 bool IsKeyDown(UINT virtualKey);
 
 // Milliseconds since some fixed moment, wrapping as the Windows tick count does.

@@ -90,10 +90,14 @@ KeyOutcome FilterKey(unsigned message, unsigned key, bool keysToPage, uint32_t n
     outcome.toggleFullScreen = true;
   } else if (!keysToPage) {
     outcome.kind = KeyOutcome::kPassOn;
-  } else if (static_cast<uint32_t>(now - *lastKeyTick) > 200) {
-    *lastKeyTick = now;
+  } else {
+    // A held key repeats towards the page at most every 200 ms; the repeats between are the
+    // page's too, and must not reach the browser's own keys (F5 would reload the game).
     outcome.kind = KeyOutcome::kHandled;
-    outcome.functionKey = n;
+    if (static_cast<uint32_t>(now - *lastKeyTick) > 200) {
+      *lastKeyTick = now;
+      outcome.functionKey = n;
+    }
   }
   return outcome;
 }

@@ -65,7 +65,8 @@ struct KeyOutcome {
 };
 
 // Key messages: Enter and Esc pass on, F8 toggles full screen, other function keys go to the
-// page at most every 200 ms once forwarding is on; a key release resets the timer.
+// page at most every 200 ms once forwarding is on (the repeats between are swallowed); a key
+// release resets the timer.
 KeyOutcome FilterKey(unsigned message, unsigned key, bool keysToPage, uint32_t now,
                      uint32_t* lastKeyTick);
 

@@ -75,6 +75,7 @@ bool CGameDialog::OnInitDialog() {
                       work.Height() - m_frame.H(7)};
   if (!m_pBrowser->Create(u"", WS_CHILD | WS_VISIBLE | 0x1000, browser, this, kBrowserId))
     return false;
+  SetFocusControl(kBrowserId);
   m_pBrowser->Navigate(u"about:blank");
   m_pBrowser->AttachUIController(false);
   m_pBrowser->SetExternal(m_pCallback.get());
@@ -213,7 +214,14 @@ bool CGameDialog::PreTranslateMessage(framework::MSG* msg) {
       if (outcome.toggleFullScreen) ToggleFullScreen();
       if (outcome.functionKey >= 0)
         NotifyPage(game::kFunctionKey, std::to_string(outcome.functionKey));
-      return outcome.kind == game::KeyOutcome::kHandled;
+      switch (outcome.kind) {
+        case game::KeyOutcome::kHandled:
+          return true;
+        case game::KeyOutcome::kPassOn:
+          return false;
+        default:
+          return CDialog::PreTranslateMessage(msg);
+      }
     }
     case WM_RBUTTONDOWN:
     case WM_RBUTTONUP:
@@ -231,10 +239,10 @@ bool CGameDialog::PreTranslateMessage(framework::MSG* msg) {
           MaximizeToWorkArea();
         return true;
       }
-      return false;
+      return CDialog::PreTranslateMessage(msg);
     }
     default:
-      return false;
+      return CDialog::PreTranslateMessage(msg);
   }
 }
 

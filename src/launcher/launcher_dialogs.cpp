@@ -118,6 +118,7 @@ bool CLauncherStandardDlg::CreateBrowser(const config::LinkEntry& entry) {
   // Only the first browser reports its navigations and documents.
   if (id == kFirstBrowserId) {
     browser.SetEventHandler(this);
+    SetFocusControl(id);
     m_handOffOrigins =
         common::TrustedOrigins(entry.url, m_config.settings.bridgeOrigins, toolkit::SecurityOrigin);
   }
@@ -133,6 +134,7 @@ void CLauncherStandardDlg::DocumentComplete(toolkit::CWebBrowser*, const std::u1
   if (++m_completeCount != 1) return;
   m_pageShown = true;
   for (const auto& browser : m_browsers) browser->ShowWindow(SW_SHOW);
+  FocusDefaultControl();
   Invalidate();
 }
 

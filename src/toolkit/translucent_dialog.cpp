@@ -71,12 +71,37 @@ LRESULT CTranslucentDialog::WindowProc(UINT message, WPARAM wParam, LPARAM lPara
     }
     case WM_ERASEBKGND:
       return TRUE;
+    case WM_ACTIVATE:
+      // The picture has nothing to type into: a click on it, or the taskbar, activating the
+      // backdrop passes the keyboard on to the overlay. Posted, since the system is still
+      // activating this window.
+      if ((wParam & 0xFFFF) != WA_INACTIVE && m_pOverlay) PostMessage(kActivateOverlay);
+      break;
+    case kActivateOverlay:
+      ActivateOverlay();
+      return 0;
+    case WM_TIMER:
+      if (wParam != kActivateOverlay) break;
+      KillTimer(kActivateOverlay);
+      ActivateOverlay();
+      return 0;
     case WM_LBUTTONDOWN:
       SendMessage(WM_SYSCOMMAND, SC_MOVE + HTCAPTION, 0);
-      return CDialog::WindowProc(message, wParam, lParam);
+      break;
     default:
-      return CDialog::WindowProc(message, wParam, lParam);
+      break;
   }
+  return CDialog::WindowProc(message, wParam, lParam);
+}
+
+// Not while the button that may be dragging the pair is down: some window managers (xfwm4)
+// end a move when another window is activated.
+void CTranslucentDialog::ActivateOverlay() {
+  if (m_pOverlay == nullptr || !m_pOverlay->IsWindowVisible() || IsIconic()) return;
+  if (framework::IsKeyDown(VK_LBUTTON))
+    SetTimer(kActivateOverlay, 100);
+  else
+    m_pOverlay->SetActiveWindow();
 }
 
 CStandardDialog::CStandardDialog(int templateId, COLORREF colorKey, framework::CWnd* parent)

@@ -41,7 +41,10 @@ class CTranslucentDialog : public framework::CDialog, public IRenderListener {
   CStandardDialog* m_pOverlay = nullptr;
 
  private:
+  // Posted when the backdrop becomes active: the keyboard belongs to the overlay's page.
+  static constexpr UINT kActivateOverlay = WM_USER + 0x300;
   LRESULT OnCreate();
+  void ActivateOverlay();
 };
 
 // Where the backdrop goes: centred on the work area by its size with a frame added, as the

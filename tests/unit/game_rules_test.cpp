@@ -150,7 +150,10 @@ TEST(BridgeRules, KeyFiltering) {
   K f5 = game::FilterKey(WM_KEYDOWN, VK_F1 + 4, true, 1000, &last);
   EXPECT_EQ(f5.functionKey, 4);
   EXPECT_EQ(last, 1000u);
-  EXPECT_EQ(game::FilterKey(WM_KEYDOWN, VK_F1 + 4, true, 1150, &last).functionKey, -1);
+  // A repeat within 200 ms is swallowed: neither the page nor the browser's own F5 gets it.
+  K repeat = game::FilterKey(WM_KEYDOWN, VK_F1 + 4, true, 1150, &last);
+  EXPECT_EQ(repeat.functionKey, -1);
+  EXPECT_EQ(repeat.kind, K::kHandled);
   EXPECT_EQ(game::FilterKey(WM_KEYDOWN, VK_F1 + 4, true, 1201, &last).functionKey, 4);
   game::FilterKey(WM_KEYUP, VK_F1 + 4, true, 1250, &last);
   EXPECT_EQ(last, 0u);

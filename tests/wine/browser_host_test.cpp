@@ -1,26 +1,41 @@
 // The browser hosted in real windows with a fake WebBrowser control in place of the system's:
-// keys for the control's active object from the modal loop, the order in which a browser lets
-// its control go, and calls into the page of the document it hands out.
+// where the keyboard goes and which keys the control's accelerators see in the modal loop, the
+// order in which a browser lets its control go, and calls into the page of the document it
+// hands out.
 #include <windows.h>
 
 #include <exdispid.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "com_fakes.h"
 #include "framework/window.h"
+#include "game/bridge_rules.h"
+#include "toolkit/skin_button.h"
 #include "toolkit/web_browser.h"
 #include "toolkit/web_page.h"
 
 namespace {
 
 using framework::CDialog;
+using Events = std::vector<std::string>;
 
-constexpr UINT kEnd = WM_USER + 6;
+// "who what key": "control down 74", "accelerators char 61".
+std::string Describe(const char* who, UINT message, WPARAM key) {
+  const char* what = message == WM_KEYDOWN ? "down"
+                     : message == WM_KEYUP ? "up"
+                     : message == WM_CHAR  ? "char"
+                                           : "key";
+  char text[64];
+  std::snprintf(text, sizeof text, "%s %s %02x", who, what, static_cast<unsigned>(key));
+  return text;
+}
 
 // Records the keys it is offered; takes the ones listed in `consumed`.
 class ActiveObject : public IOleInPlaceActiveObject {
@@ -38,6 +53,7 @@ class ActiveObject : public IOleInPlaceActiveObject {
   STDMETHODIMP ContextSensitiveHelp(BOOL) override { return E_NOTIMPL; }
   STDMETHODIMP TranslateAccelerator(LPMSG msg) override {
     offered.push_back(*msg);
+    if (events) events->push_back(Describe("accelerators", msg->message, msg->wParam));
     for (WPARAM key : consumed)
       if (msg->wParam == key) return S_OK;
     return S_FALSE;
@@ -49,13 +65,20 @@ class ActiveObject : public IOleInPlaceActiveObject {
 
   std::vector<::MSG> offered;
   std::vector<WPARAM> consumed;
+  Events* events = nullptr;
 };
 
-// The control: a browser with a connection point that also activates in place, hands the
-// frame its active object, and checks at Close that what it calls is still there.
+// The control: a browser with a connection point that also activates in place in a window of
+// its own (and its document in one inside that when `pageWindow` is set), hands the frame its
+// active object, and checks at Close that what it calls is still there. UI activation leaves
+// the focus where it is. Like a real control's, its windows keep a pointer to it in their data.
 class Control : public fakes::Browser, public IOleObject, public IOleInPlaceObject {
  public:
-  Control() { document = &page; }
+  Control() {
+    document = &page;
+    active.events = &events;
+  }
+  ~Control() { CloseWindows(); }
   STDMETHODIMP QueryInterface(REFIID iid, void** out) override {
     *out = nullptr;
     if (iid == IID_IOleObject)
@@ -82,6 +105,7 @@ class Control : public fakes::Browser, public IOleObject, public IOleInPlaceObje
   STDMETHODIMP SetHostNames(LPCOLESTR, LPCOLESTR) override { return S_OK; }
   STDMETHODIMP Close(DWORD) override {
     log.push_back("close");
+    CloseWindows();
     // A real control reports its last events and asks its site while it closes.
     IOleInPlaceSite* inPlace = nullptr;
     HWND window = nullptr;
@@ -105,8 +129,11 @@ class Control : public fakes::Browser, public IOleObject, public IOleInPlaceObje
   STDMETHODIMP GetMoniker(DWORD, DWORD, IMoniker**) override { return E_NOTIMPL; }
   STDMETHODIMP InitFromData(IDataObject*, BOOL, DWORD) override { return E_NOTIMPL; }
   STDMETHODIMP GetClipboardData(DWORD, IDataObject**) override { return E_NOTIMPL; }
-  STDMETHODIMP DoVerb(LONG, LPMSG, IOleClientSite* caller, LONG, HWND parent, LPCRECT) override {
+  STDMETHODIMP DoVerb(LONG verb, LPMSG, IOleClientSite* caller, LONG, HWND parent,
+                      LPCRECT) override {
+    if (verb != OLEIVERB_INPLACEACTIVATE) return S_OK;
     host = parent;
+    OpenWindows(parent);
     IOleInPlaceSite* inPlace = nullptr;
     if (FAILED(caller->QueryInterface(IID_IOleInPlaceSite, reinterpret_cast<void**>(&inPlace))))
       return E_FAIL;
@@ -136,7 +163,10 @@ class Control : public fakes::Browser, public IOleObject, public IOleInPlaceObje
   STDMETHODIMP SetColorScheme(LOGPALETTE*) override { return E_NOTIMPL; }
 
   // IOleInPlaceObject
-  STDMETHODIMP GetWindow(HWND*) override { return E_NOTIMPL; }
+  STDMETHODIMP GetWindow(HWND* out) override {
+    *out = window;
+    return window ? S_OK : E_FAIL;
+  }
   STDMETHODIMP ContextSensitiveHelp(BOOL) override { return E_NOTIMPL; }
   STDMETHODIMP InPlaceDeactivate() override { return S_OK; }
   STDMETHODIMP UIDeactivate() override { return S_OK; }
@@ -179,8 +209,51 @@ class Control : public fakes::Browser, public IOleObject, public IOleInPlaceObje
   }
   void FireDocumentComplete(const std::u16string& url) { Fire(DISPID_DOCUMENTCOMPLETE, url); }
 
+  // The keys and the focus changes its windows get, named "control" and "page".
+  static LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_NCCREATE) {
+      auto* create = reinterpret_cast<CREATESTRUCTW*>(lParam);
+      SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+    }
+    auto* control = reinterpret_cast<Control*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    if (control) {
+      const char* who = hwnd == control->window ? "control" : "page";
+      if (message == WM_KEYDOWN || message == WM_CHAR)
+        control->events.push_back(Describe(who, message, wParam));
+      else if (message == WM_KILLFOCUS)
+        control->events.push_back(std::string(who) + " loses the focus");
+    }
+    return DefWindowProcW(hwnd, message, wParam, lParam);
+  }
+
+  void OpenWindows(HWND parent) {
+    static const bool registered = [] {
+      WNDCLASSW windowClass = {};
+      windowClass.lpfnWndProc = WindowProc;
+      windowClass.hInstance = GetModuleHandleW(nullptr);
+      windowClass.lpszClassName = L"FakeBrowserControl";
+      return RegisterClassW(&windowClass) != 0;
+    }();
+    if (!registered) return;
+    RECT area;
+    GetClientRect(parent, &area);
+    window = CreateWindowExW(0, L"FakeBrowserControl", L"", WS_CHILD | WS_VISIBLE, 0, 0, area.right,
+                             area.bottom, parent, nullptr, GetModuleHandleW(nullptr), this);
+    if (pageWindow)
+      page.window =
+          CreateWindowExW(0, L"FakeBrowserControl", L"", WS_CHILD | WS_VISIBLE, 0, 0, area.right,
+                          area.bottom, window, nullptr, GetModuleHandleW(nullptr), this);
+  }
+  void CloseWindows() {
+    if (window && IsWindow(window)) DestroyWindow(window);  // the page's goes with it
+    window = page.window = nullptr;
+  }
+
   IOleClientSite* site = nullptr;
   HWND host = nullptr;
+  HWND window = nullptr;
+  bool pageWindow = false;
+  Events events;
   HWND siteWindowAtClose = nullptr;
   bool externalAtClose = false;
   std::vector<std::string> log;
@@ -231,68 +304,255 @@ class HostedBrowser : public ::testing::Test {
   DWORD m_cookie = 0;
 };
 
-// A browser window that records the keys dispatched to it.
-class KeyedBrowser : public toolkit::CWebBrowser {
- public:
-  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
-    if (message == WM_KEYDOWN) dispatched.push_back(wParam);
-    return CWebBrowser::WindowProc(message, wParam, lParam);
-  }
-  std::vector<WPARAM> dispatched;
-};
+// ---- the keyboard in a dialog with a page ---------------------------------------------------
 
-class KeyDialog : public CDialog {
+constexpr UINT kStep = WM_USER + 7;
+constexpr UINT kSettle = WM_USER + 8;
+
+// Runs step(0), step(1)... from its own modal loop until one answers false, each once all
+// that the one before posted has been handled, the characters made of its keys included.
+class ScriptedDialog : public CDialog {
  public:
-  KeyDialog() : CDialog(107, nullptr) {}
+  ScriptedDialog() : CDialog(107, nullptr) {}
   bool OnInitDialog() override {
-    created = browser.Create(u"", WS_CHILD | WS_VISIBLE, {0, 0, 200, 100}, this, 50);
-    other.CreateChild(this, {0, 120, 50, 20}, WS_CHILD | WS_VISIBLE, 51);
-    HWND target = browser.GetSafeHwnd();
-    browserWindow = target;
-    ::SetFocus(target);
-    for (WPARAM key : {VK_TAB, VK_DELETE, VK_F1}) ::PostMessageW(target, WM_KEYDOWN, key, 0);
-    ::PostMessageW(other.GetSafeHwnd(), WM_KEYDOWN, VK_TAB, 0);
-    PostMessage(kEnd);
+    PostMessage(kStep);
     return true;
   }
-  bool PreTranslateMessage(framework::MSG* msg) override {
-    return msg->message == WM_KEYDOWN && msg->wParam == VK_F1;
-  }
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
-    if (message == kEnd) {
-      EndDialog(IDOK);
-      return 0;
+    switch (message) {
+      case kStep:
+        if (step && step(m_next++))
+          PostMessage(kSettle);
+        else
+          EndDialog(IDOK);
+        return 0;
+      case kSettle:  // behind whatever the step's input posted in turn
+        PostMessage(kStep);
+        return 0;
+      default:
+        return CDialog::WindowProc(message, wParam, lParam);
     }
-    return CDialog::WindowProc(message, wParam, lParam);
   }
-  bool created = false;
-  HWND browserWindow = nullptr;
-  KeyedBrowser browser;
-  framework::CWnd other;
+  std::function<bool(int)> step;
+
+ private:
+  int m_next = 0;
 };
 
-TEST_F(HostedBrowser, ModalLoopOffersTheFocusedControlsKeysToItsActiveObject) {
-  control.active.consumed = {VK_DELETE};
+void PostKey(HWND target, WPARAM key) {
+  const LPARAM scan = MapVirtualKeyW(static_cast<UINT>(key), MAPVK_VK_TO_VSC);
+  ::PostMessageW(target, WM_KEYDOWN, key, 1 | (scan << 16));
+}
+
+void PostClick(HWND target) {
+  ::PostMessageW(target, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+  ::PostMessageW(target, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+}
+
+// A control of the dialog beside the page, recording the keys it gets as "other".
+class OtherControl : public framework::CWnd {
+ public:
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+    if (events && (message == WM_KEYDOWN || message == WM_CHAR))
+      events->push_back(Describe("other", message, wParam));
+    return CWnd::WindowProc(message, wParam, lParam);
+  }
+  Events* events = nullptr;
+};
+
+// The game window's key handling: game::FilterKey decides, as in CGameDialog, and what the
+// window would do (full screen, message 6 to the page) is recorded instead.
+class GameKeysDialog : public ScriptedDialog {
+ public:
+  explicit GameKeysDialog(Events* events) : m_events(events) { other.events = events; }
+  bool OnInitDialog() override {
+    created = browser.Create(u"", WS_CHILD | WS_VISIBLE, {0, 0, 200, 100}, this, 170) &&
+              other.CreateChild(this, {0, 120, 50, 140}, WS_CHILD | WS_VISIBLE, 171);
+    SetFocusControl(170);
+    return ScriptedDialog::OnInitDialog();
+  }
+  bool PreTranslateMessage(framework::MSG* msg) override {
+    switch (msg->message) {
+      case WM_KEYDOWN:
+      case WM_SYSKEYDOWN:
+      case WM_KEYUP:
+      case WM_SYSKEYUP: {
+        const game::KeyOutcome outcome =
+            game::FilterKey(msg->message, static_cast<unsigned>(msg->wParam), keysToPage,
+                            framework::GetTickCount(), &m_lastKeyTick);
+        if (outcome.toggleFullScreen) m_events->push_back("full screen");
+        if (outcome.functionKey >= 0)
+          m_events->push_back("page told " + std::to_string(outcome.functionKey));
+        switch (outcome.kind) {
+          case game::KeyOutcome::kHandled:
+            return true;
+          case game::KeyOutcome::kPassOn:
+            return false;
+          default:
+            return CDialog::PreTranslateMessage(msg);
+        }
+      }
+      default:
+        return CDialog::PreTranslateMessage(msg);
+    }
+  }
+
+  bool keysToPage = false;
+  bool created = false;
+  toolkit::CWebBrowser browser;
+  OtherControl other;
+
+ private:
+  Events* m_events;
+  uint32_t m_lastKeyTick = 0;
+};
+
+// Keys the filter passes on reach the page as plain keys, never the control's accelerators
+// (where F5 would reload the game and Esc stop it loading); the dialog's own handling offers
+// them to the accelerators first and dispatches what they leave.
+TEST_F(HostedBrowser, KeysReachThePageAsTheGameWindowsFilterSays) {
+  struct Case {
+    const char* name;
+    WPARAM key;
+    bool keysToPage;
+    bool consumed;  // by the accelerators
+    bool toOther;   // aimed at the other control instead of the page
+    Events expected;
+  } cases[] = {
+      {"a letter",
+       'A',
+       false,
+       false,
+       false,
+       {"accelerators down 41", "control down 41", "accelerators char 61", "control char 61"}},
+      {"an arrow", VK_LEFT, false, false, false, {"accelerators down 25", "control down 25"}},
+      {"F5, forwarding off", VK_F5, false, false, false, {"control down 74"}},
+      // The character of a key passed on is a key of its own, the dialog's to hand on.
+      {"Esc",
+       VK_ESCAPE,
+       false,
+       false,
+       false,
+       {"control down 1b", "accelerators char 1b", "control char 1b"}},
+      {"Enter",
+       VK_RETURN,
+       false,
+       false,
+       false,
+       {"control down 0d", "accelerators char 0d", "control char 0d"}},
+      {"F5, forwarding on", VK_F5, true, false, false, {"page told 4"}},
+      {"F8", VK_F8, false, false, false, {"full screen"}},
+      {"a key the accelerators take", VK_TAB, false, true, false, {"accelerators down 09"}},
+      {"a key for another control", VK_TAB, false, false, true, {"other down 09", "other char 09"}},
+  };
+  constexpr int kCases = sizeof cases / sizeof cases[0];
+  std::vector<Events> heard;
+  HWND page = nullptr;
   {
-    KeyDialog dialog;
+    GameKeysDialog dialog(&control.events);
+    dialog.step = [&](int step) {
+      if (step == 0) {
+        page = control.window;
+        EXPECT_NE(page, nullptr);
+        EXPECT_EQ(::GetFocus(), page);
+      } else {
+        heard.push_back(control.events);
+      }
+      control.events.clear();
+      if (step == kCases || page == nullptr) return false;
+      const Case& c = cases[step];
+      dialog.keysToPage = c.keysToPage;
+      control.active.consumed.assign(c.consumed ? 1 : 0, c.key);
+      PostKey(c.toOther ? dialog.other.GetSafeHwnd() : page, c.key);
+      return true;
+    };
     EXPECT_EQ(dialog.DoModal(), IDOK);
     ASSERT_TRUE(dialog.created);
-    EXPECT_EQ(control.host, dialog.browserWindow);
-    // Tab and Delete reached the active object, for the browser's window; the key a filter
-    // swallowed and the key for another window did not.
-    ASSERT_EQ(control.active.offered.size(), 2u);
-    EXPECT_EQ(control.active.offered[0].wParam, static_cast<WPARAM>(VK_TAB));
-    EXPECT_EQ(control.active.offered[1].wParam, static_cast<WPARAM>(VK_DELETE));
-    for (const ::MSG& m : control.active.offered) {
-      EXPECT_EQ(m.message, static_cast<UINT>(WM_KEYDOWN));
-      EXPECT_EQ(m.hwnd, control.host);
-    }
-    // What the active object took was not dispatched; the rest was.
-    EXPECT_EQ(dialog.browser.dispatched, std::vector<WPARAM>{VK_TAB});
   }
+  ASSERT_EQ(heard.size(), static_cast<size_t>(kCases));
+  for (int i = 0; i < kCases; ++i) EXPECT_EQ(heard[i], cases[i].expected) << cases[i].name;
+  // The accelerators saw the system's own record, aimed at the control's window.
+  ASSERT_FALSE(control.active.offered.empty());
+  for (const ::MSG& m : control.active.offered) EXPECT_EQ(m.hwnd, page);
   // The browser's end lets go of every reference to the control and its active object.
   EXPECT_EQ(control.active.refCount, 0);
   EXPECT_EQ(control.refCount, 0);
+}
+
+// The page is the dialog's default control; beside it a skin button, which is not in the Tab
+// order, and a control that is.
+class PageDialog : public ScriptedDialog {
+ public:
+  bool OnInitDialog() override {
+    created = browser.Create(u"", WS_CHILD | WS_VISIBLE, {0, 0, 200, 100}, this, 150) &&
+              button.Create(u"", WS_CHILD | WS_VISIBLE, {0, 110, 60, 140}, this, 151) &&
+              field.CreateChild(this, {70, 110, 130, 140}, WS_CHILD | WS_VISIBLE | WS_TABSTOP, 152);
+    SetFocusControl(150);
+    return ScriptedDialog::OnInitDialog();
+  }
+  bool OnCommand(WPARAM wParam, LPARAM) override {
+    clicks.push_back(LOWORD(wParam));
+    return true;
+  }
+
+  bool created = false;
+  toolkit::CWebBrowser browser;
+  toolkit::CxSkinButton button;
+  framework::CWnd field;
+  std::vector<int> clicks;
+};
+
+// The keyboard goes to the page whenever its dialog is activated, and stays there when a skin
+// button is pressed; it ends in the page's own window when the control has one (the real
+// control's document does), else in the control's, never in the window that hosts it.
+TEST_F(HostedBrowser, TheKeyboardStaysWithThePage) {
+  for (bool pageWindow : {false, true}) {
+    SCOPED_TRACE(pageWindow ? "the document has a window" : "the control's window");
+    control.pageWindow = pageWindow;
+    CDialog other(107, nullptr);
+    ASSERT_TRUE(other.Create(107, nullptr));
+    PageDialog dialog;
+    HWND page = nullptr;
+    dialog.step = [&](int step) {
+      HWND self = dialog.GetSafeHwnd();
+      switch (step) {
+        case 0:
+          page = pageWindow ? control.page.window : control.window;
+          EXPECT_NE(page, nullptr);
+          EXPECT_EQ(::GetActiveWindow(), self);
+          EXPECT_EQ(::GetFocus(), page) << "once activated";
+          PostClick(dialog.button.GetSafeHwnd());
+          return page != nullptr;
+        case 1:
+          EXPECT_EQ(dialog.clicks, std::vector<int>{151});
+          EXPECT_EQ(::GetFocus(), page) << "after a press on the skin button";
+          PostClick(dialog.field.GetSafeHwnd());
+          return true;
+        case 2:
+          EXPECT_EQ(::GetFocus(), dialog.field.GetSafeHwnd()) << "a control in the Tab order";
+          ::SetActiveWindow(other.GetSafeHwnd());
+          EXPECT_EQ(::GetActiveWindow(), other.GetSafeHwnd());
+          // Not brought forward by its default control.
+          dialog.FocusDefaultControl();
+          EXPECT_EQ(::GetActiveWindow(), other.GetSafeHwnd());
+          EXPECT_NE(::GetFocus(), page);
+          // Back: the page, not the control the dialog manager kept from before.
+          ::SetActiveWindow(self);
+          EXPECT_EQ(::GetActiveWindow(), self);
+          EXPECT_EQ(::GetFocus(), page) << "activated again";
+          // Asked again while it has it: the page keeps it, with no blur in between.
+          control.events.clear();
+          dialog.FocusDefaultControl();
+          EXPECT_EQ(::GetFocus(), page);
+          EXPECT_EQ(control.events, Events{});
+          return false;
+        default:
+          return false;
+      }
+    };
+    EXPECT_EQ(dialog.DoModal(), IDOK);
+    EXPECT_TRUE(dialog.created);
+  }
 }
 
 class BrowserDialog : public CDialog {

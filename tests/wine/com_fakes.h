@@ -87,8 +87,9 @@ class ConnectionPoint : public IConnectionPoint {
   DWORD nextCookie = 1;
 };
 
-// A document: ICustomDoc records the handler, get_Script gives `script`.
-class Document : public IHTMLDocument2, public ICustomDoc {
+// A document: ICustomDoc records the handler, get_Script gives `script`; IOleWindow gives
+// `window`, and is there only while it is set.
+class Document : public IHTMLDocument2, public ICustomDoc, public IOleWindow {
  public:
   STDMETHODIMP QueryInterface(REFIID iid, void** out) override {
     *out = nullptr;
@@ -97,6 +98,8 @@ class Document : public IHTMLDocument2, public ICustomDoc {
       *out = static_cast<IHTMLDocument2*>(this);
     else if (iid == __uuidof(ICustomDoc))
       *out = static_cast<ICustomDoc*>(this);
+    else if (iid == IID_IOleWindow && window)
+      *out = static_cast<IOleWindow*>(this);
     else
       return E_NOINTERFACE;
     AddRef();
@@ -108,6 +111,11 @@ class Document : public IHTMLDocument2, public ICustomDoc {
     this->handler = handler;
     return S_OK;
   }
+  STDMETHODIMP GetWindow(HWND* out) override {
+    *out = window;
+    return window ? S_OK : E_FAIL;
+  }
+  STDMETHODIMP ContextSensitiveHelp(BOOL) override { return E_NOTIMPL; }
   STDMETHODIMP get_Script(IDispatch** out) override {
     *out = script;
     if (script) script->AddRef();
@@ -234,6 +242,7 @@ class Document : public IHTMLDocument2, public ICustomDoc {
 
   IDocHostUIHandler* handler = nullptr;
   IDispatch* script = nullptr;
+  HWND window = nullptr;
 };
 
 // A browser or frame: its document, its address and its event connection point.

@@ -699,6 +699,32 @@ TEST(Activation, FocusComesBackToTheControlThatHadIt) {
   EXPECT_NE(dialog.states.back(), static_cast<UINT>(WA_INACTIVE));
 }
 
+// A window that is not the active one is not brought forward by the focus of one of its
+// controls; the control gets it when the window is next activated, over the one the dialog
+// manager would give it back to.
+TEST(Activation, FocusAskedForWhileInactiveWaitsForTheActivation) {
+  ActivatedDialog dialog;
+  ASSERT_TRUE(dialog.Create(107, nullptr));
+  RecordingWnd first, second;
+  ASSERT_TRUE(first.CreateChild(&dialog, {0, 0, 10, 10}, WS_CHILD | WS_VISIBLE | WS_TABSTOP, 5));
+  ASSERT_TRUE(second.CreateChild(&dialog, {20, 0, 30, 10}, WS_CHILD | WS_VISIBLE | WS_TABSTOP, 6));
+  HWND hwnd = dialog.GetSafeHwnd();
+  ::SetActiveWindow(hwnd);
+  first.SetFocus();
+  ASSERT_TRUE(first.HasFocus());
+
+  CDialog other(107, nullptr);
+  ASSERT_TRUE(other.Create(107, nullptr));
+  ::SetActiveWindow(other.GetSafeHwnd());
+  ASSERT_EQ(::GetActiveWindow(), other.GetSafeHwnd());
+  second.SetFocus();
+  EXPECT_EQ(::GetActiveWindow(), other.GetSafeHwnd());
+  EXPECT_FALSE(second.HasFocus());
+  ::SetActiveWindow(hwnd);
+  ASSERT_EQ(::GetActiveWindow(), hwnd);
+  EXPECT_TRUE(second.HasFocus());
+}
+
 // Counts the pings it receives; a ping reaching an object already gone is a stray.
 class PingTarget : public CWnd {
  public:

@@ -169,11 +169,28 @@ gboolean OnConfigure(GtkWidget* widget, GdkEventConfigure* event, CWnd* window) 
   return FALSE;
 }
 
-// Coming back from the minimised state is the system's restore command.
+// Coming back from the minimised state is the system's restore command. Owned windows are
+// minimised and restored with their owner, as on Windows; not every window manager does it
+// for transients.
 gboolean OnWindowState(GtkWidget*, GdkEventWindowState* event, CWnd* window) {
-  if ((event->changed_mask & GDK_WINDOW_STATE_ICONIFIED) &&
-      !(event->new_window_state & GDK_WINDOW_STATE_ICONIFIED))
+  if (!(event->changed_mask & GDK_WINDOW_STATE_ICONIFIED)) return FALSE;
+  const bool iconic = event->new_window_state & GDK_WINDOW_STATE_ICONIFIED;
+  for (CWnd* owned : LiveWindows()) {
+    if (owned->GetParent() != window || !owned->native() || !owned->native()->topLevel) continue;
+    if (iconic)
+      gtk_window_iconify(GTK_WINDOW(owned->native()->widget));
+    else
+      gtk_window_deiconify(GTK_WINDOW(owned->native()->widget));
+  }
+  if (!iconic) {
+    if (window->native()) window->native()->RaiseOwned(false);
     window->SendMessage(WM_SYSCOMMAND, SC_RESTORE);
+  }
+  return FALSE;
+}
+
+gboolean OnMapped(GtkWidget*, GdkEvent*, CWnd* window) {
+  if (window->native()) window->native()->RaiseOwned(true);
   return FALSE;
 }
 
@@ -214,6 +231,7 @@ void NativeWindow::CreateTopLevel(CWnd* window, CWnd* parent, UINT style, UINT e
   g_signal_connect(top, "configure-event", G_CALLBACK(OnConfigure), window);
   g_signal_connect(top, "window-state-event", G_CALLBACK(OnWindowState), window);
   g_signal_connect(top, "notify::is-active", G_CALLBACK(OnActiveChanged), window);
+  g_signal_connect(top, "map-event", G_CALLBACK(OnMapped), window);
   g_signal_connect_swapped(top, "realize", G_CALLBACK(+[](NativeWindow* n) { n->ApplyShape(); }),
                            window->m_native);
   AttachInputSignals(top, window);

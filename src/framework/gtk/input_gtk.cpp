@@ -4,6 +4,7 @@
 #include <gtk/gtk.h>
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "framework/gtk/key_map.h"
@@ -138,6 +139,43 @@ bool IsInputEvent(const GdkEvent* event) {
   }
 }
 
+struct PendingMove {
+  CWnd* window = nullptr;
+  CPoint at;
+};
+PendingMove g_pendingMove;
+
+// Starts an armed move once the pointer has gone far enough with the button held; a release,
+// or a pointer event without the button, disarms it.
+bool StartPendingMove(GdkEvent* event) {
+  CWnd* window = g_pendingMove.window;
+  if (window == nullptr) return false;
+  if (!LiveWindows().count(window) || !window->native() ||
+      (event->type != GDK_MOTION_NOTIFY && event->type != GDK_BUTTON_RELEASE)) {
+    if (event->type == GDK_BUTTON_PRESS) g_pendingMove = {};
+    return false;
+  }
+  if (event->type == GDK_BUTTON_RELEASE || !(event->motion.state & GDK_BUTTON1_MASK)) {
+    g_pendingMove = {};
+    return false;
+  }
+  int threshold = 8;
+  g_object_get(gtk_settings_get_default(), "gtk-dnd-drag-threshold", &threshold, nullptr);
+  const CPoint at{static_cast<int>(event->motion.x_root), static_cast<int>(event->motion.y_root)};
+  if (std::abs(at.x - g_pendingMove.at.x) < threshold &&
+      std::abs(at.y - g_pendingMove.at.y) < threshold)
+    return false;
+  // From the press, so that the window keeps up with the pointer.
+  const CPoint pressed = g_pendingMove.at;
+  g_pendingMove = {};
+  gtk_window_begin_move_drag(GTK_WINDOW(window->native()->widget), 1, pressed.x, pressed.y,
+                             gdk_event_get_time(event));
+  return true;
+}
+
+// Set while a dialog's pre-translation hands the key being filtered on to its target.
+bool g_dialogKey = false;
+
 bool g_inputHeld = false;
 std::vector<GdkEvent*> g_heldInput;
 
@@ -152,36 +190,43 @@ gboolean ReplayHeldInput(gpointer) {
   return g_heldInput.empty() ? G_SOURCE_REMOVE : G_SOURCE_CONTINUE;
 }
 
-// Offers an input event to PreTranslateMessage of the target window and its ancestors; what
-// none of them takes goes on to GTK, and so a key to the focused widget, a web view included.
+// Offers an input message to PreTranslateMessage of the target window and its ancestors;
+// false when one of them swallowed it. A dialog that hands a key on to its target ends the
+// walk too, and the key goes on.
+bool PreTranslate(CWnd* target, MSG* msg) {
+  g_dialogKey = false;
+  for (CWnd* window = target; window; window = window->GetParent()) {
+    if (window->PreTranslateMessage(msg)) return std::exchange(g_dialogKey, false);
+  }
+  return true;
+}
+
+// Alt+F4 that no filter took closes the window, as the system's default handling does; a
+// window manager usually takes it before it gets here.
+bool CloseOnAltF4(CWnd* target, const MSG& msg) {
+  if (msg.message != WM_SYSKEYDOWN || msg.wParam != VK_F1 + 3) return false;
+  CWnd* window = target;
+  while (!window->native()->topLevel && window->GetParent()) window = window->GetParent();
+  window->SendMessage(WM_SYSCOMMAND, SC_CLOSE, 0);
+  return true;
+}
+
+// What the filters leave of an input event goes on to GTK, and so a key to the focused
+// widget, a web view included.
 void HandleEvent(GdkEvent* event) {
+  if (StartPendingMove(event)) return;
   CWnd* target = TargetOf(event);
   MSG msg;
   if (IsKeyEvent(event)) g_keyState = {true, event->key.state};
+  bool deliver = true;
   if (target) {
     // Translation has a side effect on double-click tracking; the widget handlers redo it.
     PendingDoubleClick saved = g_lastPress;
     bool translated = TranslateEvent(target, event, &msg);
     g_lastPress = saved;
-    if (translated) {
-      for (CWnd* window = target; window; window = window->GetParent()) {
-        if (window->PreTranslateMessage(&msg)) {
-          g_keyState = {};
-          return;
-        }
-      }
-      if (msg.message == WM_SYSKEYDOWN && msg.wParam == VK_F1 + 3) {
-        // Alt+F4 that no filter took closes the window, as the system's default handling
-        // does; a window manager usually takes it before it gets here.
-        CWnd* window = target;
-        while (!window->native()->topLevel && window->GetParent()) window = window->GetParent();
-        window->SendMessage(WM_SYSCOMMAND, SC_CLOSE, 0);
-        g_keyState = {};
-        return;
-      }
-    }
+    if (translated) deliver = PreTranslate(target, &msg) && !CloseOnAltF4(target, msg);
   }
-  gtk_main_do_event(event);
+  if (deliver) gtk_main_do_event(event);
   g_keyState = {};
 }
 
@@ -260,6 +305,14 @@ gboolean OnFocusChange(GtkWidget* widget, GdkEventFocus* event, CWnd* window) {
 
 }  // namespace
 
+void ArmMoveDrag(CWnd* window, CPoint at) {
+  g_pendingMove = {window, at};
+}
+
+void DispatchDialogKey(const MSG&) {
+  g_dialogKey = true;
+}
+
 void HoldInput(bool hold) {
   g_inputHeld = hold;
   if (!hold && !g_heldInput.empty()) g_idle_add(ReplayHeldInput, nullptr);
@@ -285,6 +338,14 @@ void AttachInputSignals(GtkWidget* widget, CWnd* window) {
 }
 
 bool IsKeyDown(UINT virtualKey) {
+  if (virtualKey == VK_LBUTTON) {
+    GdkDisplay* display = gdk_display_get_default();
+    GdkModifierType mask = static_cast<GdkModifierType>(0);
+    gdk_window_get_device_position(gdk_get_default_root_window(),
+                                   gdk_seat_get_pointer(gdk_display_get_default_seat(display)),
+                                   nullptr, nullptr, &mask);
+    return mask & GDK_BUTTON1_MASK;
+  }
   const guint state =
       g_keyState.valid
           ? g_keyState.modifiers

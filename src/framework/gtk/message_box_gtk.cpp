@@ -17,8 +17,10 @@ int ShowMessageBox(CWnd* owner, const std::u16string& text, const std::u16string
     gtk_window_set_transient_for(GTK_WINDOW(dialog), GTK_WINDOW(owner->native()->widget));
   gtk_window_set_position(GTK_WINDOW(dialog), GTK_WIN_POS_CENTER);
   gtk_window_set_keep_above(GTK_WINDOW(dialog), (type & (MB_SYSTEMMODAL | MB_TASKMODAL)) != 0);
-  gtk_dialog_add_button(GTK_DIALOG(dialog), "OK", GTK_RESPONSE_OK);
-  if (okCancel) gtk_dialog_add_button(GTK_DIALOG(dialog), "Cancel", GTK_RESPONSE_CANCEL);
+  // GTK's own labels, in the desktop's language as Windows labels its boxes.
+  gtk_dialog_add_button(GTK_DIALOG(dialog), g_dgettext("gtk30", "_OK"), GTK_RESPONSE_OK);
+  if (okCancel)
+    gtk_dialog_add_button(GTK_DIALOG(dialog), g_dgettext("gtk30", "_Cancel"), GTK_RESPONSE_CANCEL);
   const bool cancelIsDefault = okCancel && (type & MB_DEFBUTTON2);
   gtk_dialog_set_default_response(GTK_DIALOG(dialog),
                                   cancelIsDefault ? GTK_RESPONSE_CANCEL : GTK_RESPONSE_OK);

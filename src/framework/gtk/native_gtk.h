@@ -46,6 +46,9 @@ struct NativeWindow {
   void SetShape(const Region& region);
   void ApplyShape();
   void UpdateKeyedShape();
+  // Top-level windows: puts the windows this one owns (an overlay) above it, with or without
+  // a window manager; `restate` tells the window manager again whose transients they are.
+  void RaiseOwned(bool restate);
   static void RegisterWidget(GtkWidget* widget, CWnd* window);
   // Makes a foreign widget (a web view) the native side of `window`, a child of `parent`.
   static bool Host(CWnd* window, CWnd* parent, GtkWidget* widget, const CRect& rect, UINT style,
@@ -58,6 +61,11 @@ struct NativeWindow {
 std::set<CWnd*>& LiveWindows();
 void InstallEventHook();
 void AttachInputSignals(GtkWidget* widget, CWnd* window);
+// A move of `window` by the mouse, pressed at `at` (screen): the window manager takes over
+// once the pointer has moved past the drag threshold with the button still down. A click
+// alone leaves no move behind, which some window managers (xfwm4) would keep waiting for the
+// next press.
+void ArmMoveDrag(CWnd* window, CPoint at);
 // While held, input events wait in order; released, they are handled in later main loop turns.
 void HoldInput(bool hold);
 // The client's icon at the sizes desktops ask for, and at its largest; owned by the backend.

@@ -106,6 +106,22 @@ void NativeWindow::UpdateKeyedShape() {
   SetShape(region);
 }
 
+// A window manager keeps a transient above its parent, and iconifies and restores the two
+// together, only if the parent was already managed when the transient was mapped; an overlay
+// is shown while its owner is still being made, so the relation is stated again once the
+// owner is on the screen.
+void NativeWindow::RaiseOwned(bool restate) {
+  for (CWnd* window : LiveWindows()) {
+    NativeWindow* owned = window->native();
+    if (window->GetParent() != owner || owned == nullptr || !owned->topLevel) continue;
+    if (restate) {
+      gtk_window_set_transient_for(GTK_WINDOW(owned->widget), nullptr);
+      gtk_window_set_transient_for(GTK_WINDOW(owned->widget), GTK_WINDOW(widget));
+    }
+    if (GdkWindow* gdkWindow = gtk_widget_get_window(owned->widget)) gdk_window_raise(gdkWindow);
+  }
+}
+
 void NativeWindow::RegisterWidget(GtkWidget* w, CWnd* window) {
   g_object_set_data(G_OBJECT(w), "cwnd", window);
 }

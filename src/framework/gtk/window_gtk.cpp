@@ -71,8 +71,10 @@ bool CWnd::CreateChild(CWnd* parent, const CRect& rect, UINT style, int controlI
   m_text = text;
   GtkWidget* area = gtk_drawing_area_new();
   m_native = new NativeWindow{this, area};
-  m_native->canFocus = true;
-  gtk_widget_set_can_focus(area, TRUE);
+  // Only a control in the Tab order takes the keyboard, by a press or by Tab; the others
+  // (skin buttons) leave it with the page.
+  m_native->canFocus = (style & WS_TABSTOP) != 0;
+  gtk_widget_set_can_focus(area, m_native->canFocus);
   NativeWindow::RegisterWidget(area, this);
   AttachControlSignals(area, this);
   gtk_widget_set_size_request(area, rect.Width(), rect.Height());
@@ -206,7 +208,12 @@ void CWnd::ModifyStyleEx(UINT remove, UINT add) {
 void CWnd::ShowWindow(int command) {
   if (!m_native) return;
   if (command == SW_MINIMIZE) {
-    if (m_native->topLevel) gtk_window_iconify(GTK_WINDOW(m_native->widget));
+    if (!m_native->topLevel) return;
+    // An owned window goes with its owner, which takes it along (dialog_gtk.cpp): some window
+    // managers (xfwm4) refuse to minimise a transient by itself.
+    if (m_parent && m_parent->m_native && m_parent->m_native->topLevel)
+      return m_parent->ShowWindow(SW_MINIMIZE);
+    gtk_window_iconify(GTK_WINDOW(m_native->widget));
     return;
   }
   if (command == SW_HIDE) {
@@ -222,12 +229,7 @@ void CWnd::ShowWindow(int command) {
     else
       gtk_widget_show(m_native->widget);
     m_style |= WS_VISIBLE;
-    // Owned windows (an overlay) stay above their owner, with or without a window manager.
-    for (CWnd* window : LiveWindows()) {
-      if (window->GetParent() != this || !window->native() || !window->native()->topLevel) continue;
-      if (GdkWindow* owned = gtk_widget_get_window(window->native()->widget))
-        gdk_window_raise(owned);
-    }
+    m_native->RaiseOwned(false);
   }
   if (m_parent && m_parent->native()) m_parent->native()->UpdateKeyedShape();
 }
@@ -244,6 +246,11 @@ void CWnd::EnableWindow(bool enable) {
 
 void CWnd::SetFocus() {
   if (m_native) gtk_widget_grab_focus(m_native->widget);
+}
+
+void CWnd::SetActiveWindow() {
+  if (m_native && m_native->topLevel && gtk_widget_get_visible(m_native->widget))
+    gtk_window_present_with_time(GTK_WINDOW(m_native->widget), gtk_get_current_event_time());
 }
 
 bool CWnd::HasFocus() const {
@@ -350,19 +357,14 @@ void CWnd::KillTimer(UINT_PTR id) {
 void CWnd::BeginMoveDrag() {
   if (!m_native || !m_native->topLevel) return;
   GdkEvent* event = gtk_get_current_event();
-  int x = 0, y = 0;
-  guint32 time = GDK_CURRENT_TIME;
+  CPoint at = GetCursorPos();
   if (event) {
     double rx = 0, ry = 0;
-    gdk_event_get_root_coords(event, &rx, &ry);
-    x = static_cast<int>(rx), y = static_cast<int>(ry);
-    time = gdk_event_get_time(event);
+    if (gdk_event_get_root_coords(event, &rx, &ry))
+      at = {static_cast<int>(rx), static_cast<int>(ry)};
     gdk_event_free(event);
-  } else {
-    CPoint p = GetCursorPos();
-    x = p.x, y = p.y;
   }
-  gtk_window_begin_move_drag(GTK_WINDOW(m_native->widget), 1, x, y, time);
+  ArmMoveDrag(this, at);
 }
 
 void CWnd::BeginResizeDrag(int edge) {

@@ -54,7 +54,7 @@ int RunApplication(int, char**) {
   if (app->InitInstance()) {
     ::MSG message;
     while (GetMessageW(&message, nullptr, 0, 0) > 0) {
-      if (TranslateInput(&message)) continue;
+      if (PreTranslateInput(message)) continue;
       TranslateMessage(&message);
       DispatchMessageW(&message);
     }

@@ -164,6 +164,9 @@ bool CDialog::CreateFromTemplate() {
     return false;
   }
   SetAppIcon();  // every window of the client is a dialog: each gets the executable's icon
+  // The dialog manager gives its first control the focus after WM_INITDIALOG, and a dialog
+  // shown by its template is active by then: the default control gets it back.
+  FocusDefaultControl();
   return true;
 }
 
@@ -182,7 +185,7 @@ intptr_t CDialog::DoModal() {
       if (got == 0) PostQuitMessage(static_cast<int>(message.wParam));  // for the outer loop
       break;
     }
-    if (TranslateInput(&message)) continue;
+    if (PreTranslateInput(message)) continue;
     TranslateMessage(&message);
     DispatchMessageW(&message);
   }

@@ -22,11 +22,18 @@ struct NativeWindow {
   bool hasTray = false;
   HBRUSH backgroundBrush = nullptr;
   COLORREF backgroundColor = 0;
+  // Top-level windows: the control that asked for the focus while the window was inactive; it
+  // gets it at the window's next activation.
+  HWND pendingFocus = nullptr;
 
   ~NativeWindow();
   // Routes the messages of `hwnd` to `window` from now on.
   static NativeWindow* Attach(CWnd* window, HWND hwnd, WNDPROC systemProc);
+  // The record of one of the framework's windows; null for any other window, whatever that
+  // window keeps in its own data (an embedded control's windows do keep pointers there).
   static NativeWindow* Of(HWND hwnd);
+  // Makes `window` this record's window, until the record's end. Interface thread only.
+  void Bind(HWND window);
   // Sets the fields of `window` the way the window's creation asked for them.
   static void Adopt(CWnd* window, CWnd* parent, UINT style, UINT exStyle, bool topLevel);
 };
@@ -52,12 +59,11 @@ LRESULT CALLBACK RoutedWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM
 const wchar_t* FrameworkWindowClass();
 // The CWnd of `hwnd` or of the nearest window around it that has one.
 CWnd* WindowOfHandle(HWND hwnd);
-// Offers an input message to PreTranslateMessage of its window and the windows around it;
-// true when one of them swallowed it.
+// Every loop's filter ahead of dispatch: offers an input message to PreTranslateMessage of its
+// window and the windows around it; true when one of them took it (a dialog that took a key
+// has delivered it already). A key that none took is the loop's to translate and dispatch, as
+// a plain key: only a dialog's delivery offers keys to an embedded control's accelerators.
 bool PreTranslateInput(const ::MSG& message);
-// Every loop's filter ahead of dispatch: PreTranslateInput, then the keys go to the active
-// object of the embedded control that holds the focus; true when one of them took the message.
-bool TranslateInput(::MSG* message);
 // The in-place active object of the control hosted in `host`, offered the keys for the focus
 // inside it; held with a reference until replaced, cleared by null or the host's end.
 void SetActiveObject(HWND host, IOleInPlaceActiveObject* object);

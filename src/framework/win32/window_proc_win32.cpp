@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <map>
+#include <utility>
 
 #include "framework/win32/native_win32.h"
 #include "framework/window.h"
@@ -20,9 +21,42 @@ std::map<HWND, IOleInPlaceActiveObject*>& ActiveObjects() {
   return objects;
 }
 
+// The message the filters are looking at: a dialog that takes a key hands on the system's
+// own record of it, whose target may be a window inside a control (the page's).
+const ::MSG* g_filtered = nullptr;
+
+bool IsKeyMessage(UINT message) {
+  return message >= WM_KEYFIRST && message <= WM_KEYLAST;
+}
+
 bool IsInputMessage(UINT message) {
-  return (message >= WM_KEYFIRST && message <= WM_KEYLAST) ||
-         (message >= WM_MOUSEFIRST && message <= WM_MOUSELAST);
+  return IsKeyMessage(message) || (message >= WM_MOUSEFIRST && message <= WM_MOUSELAST);
+}
+
+// As an MFC dialog with an ActiveX control does: the control that holds the focus gets the
+// keys before the system turns them into characters.
+bool TranslateForActiveObject(::MSG* message) {
+  if (!IsKeyMessage(message->message)) return false;
+  auto& objects = ActiveObjects();
+  if (objects.empty()) return false;
+  for (HWND hwnd = message->hwnd; hwnd; hwnd = ::GetParent(hwnd)) {
+    auto found = objects.find(hwnd);
+    if (found == objects.end()) continue;
+    IOleInPlaceActiveObject* object = found->second;
+    object->AddRef();  // the call may let the control go
+    const bool consumed = object->TranslateAccelerator(message) == S_OK;
+    object->Release();
+    return consumed;
+  }
+  return false;
+}
+
+// The focus a control asked for while its window was inactive.
+void GivePendingFocus(HWND hwnd) {
+  NativeWindow* native = NativeWindow::Of(hwnd);
+  if (native == nullptr || native->pendingFocus == nullptr) return;
+  HWND focus = std::exchange(native->pendingFocus, nullptr);
+  if (::GetActiveWindow() == hwnd && ::IsChild(hwnd, focus)) ::SetFocus(focus);
 }
 
 COLORREF BackgroundColor(CWnd* window) {
@@ -67,7 +101,6 @@ LRESULT SystemBackgroundBrush(NativeWindow* native) {
 
 void Detach(NativeWindow* native) {
   SetActiveObject(native->hwnd, nullptr);
-  SetWindowLongPtrW(native->hwnd, GWLP_USERDATA, 0);
   SetWindowLongPtrW(native->hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(native->systemProc));
   if (native->owner && native->owner->native() == native) {
     CWnd* owner = native->owner;
@@ -97,7 +130,11 @@ bool TranslateSystemMessage(NativeWindow* native, UINT message, LRESULT* result)
       return true;
     case WM_LBUTTONDOWN:
     case WM_RBUTTONDOWN:
-      if (!native->topLevel && ::GetFocus() != native->hwnd) ::SetFocus(native->hwnd);
+      // Only a control in the Tab order takes the keyboard when pressed; a skin button leaves
+      // it with the page.
+      if (!native->topLevel && (GetWindowLongPtrW(native->hwnd, GWL_STYLE) & WS_TABSTOP) &&
+          ::GetFocus() != native->hwnd)
+        ::SetFocus(native->hwnd);
       return false;
     default:
       return false;
@@ -111,8 +148,7 @@ LRESULT CALLBACK RoutedWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM
     auto* create = reinterpret_cast<CREATESTRUCTW*>(lParam);
     auto* native = static_cast<NativeWindow*>(create->lpCreateParams);
     if (native) {
-      native->hwnd = hwnd;
-      SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(native));
+      native->Bind(hwnd);
       PublishHandle(native->owner, hwnd);
     }
   }
@@ -130,8 +166,11 @@ LRESULT CALLBACK RoutedWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM
   // The handler may end the window and its record; only the handle is used after it.
   const bool focusOfControl =
       (message == WM_SETFOCUS || message == WM_KILLFOCUS) && !native->topLevel;
+  const bool activated = message == WM_ACTIVATE && LOWORD(wParam) != WA_INACTIVE;
   result = native->owner->WindowProc(message, wParam, lParam);
   if (focusOfControl && ::IsWindow(hwnd)) InvalidateRect(hwnd, nullptr, FALSE);
+  // After the window's own handling, the dialog manager's included, so that it wins.
+  if (activated) GivePendingFocus(hwnd);
   return result;
 }
 
@@ -159,9 +198,35 @@ bool PreTranslateInput(const ::MSG& message) {
   CWnd* target = WindowOfHandle(message.hwnd);
   if (target == nullptr) return false;
   MSG msg{target, message.message, message.wParam, message.lParam, {message.pt.x, message.pt.y}};
-  for (CWnd* window = target; window; window = window->GetParent())
-    if (window->PreTranslateMessage(&msg)) return true;
-  return false;
+  // A handler may run a loop of its own, which filters messages of its own meanwhile.
+  const ::MSG* outer = std::exchange(g_filtered, &message);
+  bool taken = false;
+  for (CWnd* window = target; window; window = window->GetParent()) {
+    taken = window->PreTranslateMessage(&msg);
+    if (taken) break;  // the handler may have ended the window
+  }
+  g_filtered = outer;
+  return taken;
+}
+
+// The control's accelerators first, as the dialog manager of an MFC dialog offers them; what
+// they leave is translated and dispatched to the key's target.
+void DispatchDialogKey(const MSG& msg) {
+  ::MSG message{};
+  if (g_filtered && WindowOfHandle(g_filtered->hwnd) == msg.hwnd) {
+    message = *g_filtered;
+  } else {
+    message.hwnd = WindowHandle(msg.hwnd);
+    message.time = static_cast<DWORD>(GetMessageTime());
+    message.pt = {msg.pt.x, msg.pt.y};
+  }
+  // As the filters left it.
+  message.message = msg.message;
+  message.wParam = msg.wParam;
+  message.lParam = msg.lParam;
+  if (message.hwnd == nullptr || TranslateForActiveObject(&message)) return;
+  TranslateMessage(&message);
+  DispatchMessageW(&message);
 }
 
 void SetActiveObject(HWND host, IOleInPlaceActiveObject* object) {
@@ -176,28 +241,6 @@ void SetActiveObject(HWND host, IOleInPlaceActiveObject* object) {
     objects.erase(host);
   }
   if (previous) previous->Release();
-}
-
-// As an MFC dialog with an ActiveX control does: the control that holds the focus gets the
-// keys before the system turns them into characters.
-bool TranslateForActiveObject(::MSG* message) {
-  if (message->message < WM_KEYFIRST || message->message > WM_KEYLAST) return false;
-  auto& objects = ActiveObjects();
-  if (objects.empty()) return false;
-  for (HWND hwnd = message->hwnd; hwnd; hwnd = ::GetParent(hwnd)) {
-    auto found = objects.find(hwnd);
-    if (found == objects.end()) continue;
-    IOleInPlaceActiveObject* object = found->second;
-    object->AddRef();  // the call may let the control go
-    const bool consumed = object->TranslateAccelerator(message) == S_OK;
-    object->Release();
-    return consumed;
-  }
-  return false;
-}
-
-bool TranslateInput(::MSG* message) {
-  return PreTranslateInput(*message) || TranslateForActiveObject(message);
 }
 
 }  // namespace framework

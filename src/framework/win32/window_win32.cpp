@@ -27,6 +27,14 @@ std::unordered_map<const CWnd*, HWND>& Handles() {
   return handles;
 }
 
+// The record of each of our windows, by handle: a window's own data slot can't tell ours from
+// a foreign window's, and the walk from a key's target up to its CWnd crosses the windows of
+// embedded controls. Interface thread only.
+std::unordered_map<HWND, NativeWindow*>& Records() {
+  static std::unordered_map<HWND, NativeWindow*> records;
+  return records;
+}
+
 // Styles set with SetWindowLong take effect on the frame only after SWP_FRAMECHANGED.
 void ApplyStyle(HWND hwnd, int index, UINT remove, UINT add) {
   if (hwnd == nullptr) return;
@@ -66,6 +74,8 @@ void WithdrawHandle(const CWnd* window) {
 // ---- NativeWindow ----------------------------------------------------------------------
 
 NativeWindow::~NativeWindow() {
+  auto found = Records().find(hwnd);
+  if (found != Records().end() && found->second == this) Records().erase(found);
   if (hasTray) {
     NOTIFYICONDATAW icon = {sizeof(icon)};
     icon.hWnd = hwnd;
@@ -78,16 +88,22 @@ NativeWindow::~NativeWindow() {
 
 NativeWindow* NativeWindow::Attach(CWnd* window, HWND hwnd, WNDPROC systemProc) {
   auto* native = window->m_native;
-  native->hwnd = hwnd;
   native->systemProc = systemProc;
+  native->Bind(hwnd);
   PublishHandle(window, hwnd);
-  SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(native));
   SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(RoutedWindowProc));
   return native;
 }
 
 NativeWindow* NativeWindow::Of(HWND hwnd) {
-  return hwnd ? reinterpret_cast<NativeWindow*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA)) : nullptr;
+  if (hwnd == nullptr) return nullptr;
+  auto found = Records().find(hwnd);
+  return found == Records().end() ? nullptr : found->second;
+}
+
+void NativeWindow::Bind(HWND window) {
+  hwnd = window;
+  Records()[window] = this;
 }
 
 void NativeWindow::Adopt(CWnd* window, CWnd* parent, UINT style, UINT exStyle, bool topLevel) {
@@ -230,8 +246,25 @@ void CWnd::EnableWindow(bool enable) {
   Invalidate();
 }
 
+// The focus moves within the window, as a GTK window's does: a window that is not the active
+// one is not brought forward, its control gets the focus at its next activation. A window
+// whose own inner window (a control's) holds the focus keeps it there.
 void CWnd::SetFocus() {
-  if (HWND hwnd = WindowHandle(this)) ::SetFocus(hwnd);
+  HWND hwnd = WindowHandle(this);
+  if (hwnd == nullptr) return;
+  HWND root = ::GetAncestor(hwnd, GA_ROOT);
+  NativeWindow* top = NativeWindow::Of(root);
+  if (root != ::GetActiveWindow()) {
+    if (top) top->pendingFocus = hwnd;
+    return;
+  }
+  if (top) top->pendingFocus = nullptr;
+  HWND focus = ::GetFocus();
+  if (focus != hwnd && !::IsChild(hwnd, focus)) ::SetFocus(hwnd);
+}
+
+void CWnd::SetActiveWindow() {
+  if (HWND hwnd = WindowHandle(this)) ::SetActiveWindow(hwnd);
 }
 
 bool CWnd::HasFocus() const {

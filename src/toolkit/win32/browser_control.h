@@ -31,6 +31,10 @@ class BrowserControl {
   HRESULT Create(HWND window);
   // The control follows its window's client area.
   void Resize(int width, int height);
+  // Gives the keyboard to the control itself: it is made UI-active, and the focus goes on from
+  // its host window to the document's window, else the control's own, unless the control took
+  // it already.
+  void Focus();
   // Closes the control and takes its site away; it calls none of its host's objects after.
   void Close();
   // Closes the control if still open and lets it go.
@@ -43,9 +47,11 @@ class BrowserControl {
   class Site;
 
   Site* m_site = nullptr;
+  HWND m_window = nullptr;
   IUnknown* m_control = nullptr;
   IDispatch* m_dispatch = nullptr;
   bool m_closed = false;
+  bool m_focusing = false;
 };
 
 }  // namespace toolkit

@@ -122,6 +122,7 @@ HRESULT BrowserControl::Create(HWND window) {
                                 reinterpret_cast<void**>(&object));
   if (FAILED(hr)) return hr;
   m_site = new Site(window);
+  m_window = window;
   RECT area;
   GetClientRect(window, &area);
   hr = object->SetClientSite(static_cast<IOleClientSite*>(m_site));
@@ -146,6 +147,53 @@ void BrowserControl::Resize(int width, int height) {
   inPlace->Release();
 }
 
+namespace {
+
+// The window behind an object that has one (IOleWindow); null otherwise.
+HWND WindowOf(IUnknown* object) {
+  IOleWindow* window = nullptr;
+  HWND hwnd = nullptr;
+  if (object &&
+      SUCCEEDED(object->QueryInterface(IID_IOleWindow, reinterpret_cast<void**>(&window))) &&
+      window) {
+    if (FAILED(window->GetWindow(&hwnd))) hwnd = nullptr;
+    window->Release();
+  }
+  return hwnd;
+}
+
+bool HoldsFocus(HWND window, HWND focus) {
+  return window && focus && (focus == window || IsChild(window, focus));
+}
+
+}  // namespace
+
+void BrowserControl::Focus() {
+  // The control may hand the focus to its host on the way; that is no new request.
+  if (m_control == nullptr || m_closed || m_focusing) return;
+  m_focusing = true;
+  IOleObject* object = nullptr;
+  if (SUCCEEDED(m_control->QueryInterface(IID_IOleObject, reinterpret_cast<void**>(&object)))) {
+    RECT area;
+    GetClientRect(m_window, &area);
+    object->DoVerb(OLEIVERB_UIACTIVATE, nullptr, static_cast<IOleClientSite*>(m_site), 0, m_window,
+                   &area);
+    object->Release();
+  }
+  // The page reads the keys in its document's window; the WebBrowser control's own window is
+  // only the frame around that one.
+  IDispatch* document = nullptr;
+  InvokeGetDocument(m_dispatch, &document);
+  const HWND page = WindowOf(document);
+  if (document) document->Release();
+  const HWND own = WindowOf(m_control);
+  const HWND focus = ::GetFocus();
+  if (!HoldsFocus(own, focus) && !HoldsFocus(page, focus)) {
+    if (HWND target = page ? page : own) ::SetFocus(target);
+  }
+  m_focusing = false;
+}
+
 void BrowserControl::Close() {
   if (m_control == nullptr || m_closed) return;
   m_closed = true;
@@ -163,6 +211,7 @@ void BrowserControl::Destroy() {
   m_dispatch = nullptr;
   if (m_control) m_control->Release();
   m_control = nullptr;
+  m_window = nullptr;
   m_closed = false;
   // A control that never handed its active object back must not be offered keys any more.
   if (m_site) m_site->SetActiveObject(nullptr, nullptr);

@@ -91,7 +91,10 @@ void CWebBrowser::RunScript(const std::string& script) {
 
 LRESULT CWebBrowser::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_SIZE) m_impl->control.Resize(LOWORD(lParam), HIWORD(lParam));
-  return CWnd::WindowProc(message, wParam, lParam);
+  const LRESULT result = CWnd::WindowProc(message, wParam, lParam);
+  // The host window only holds the control: the keys belong in the page.
+  if (message == WM_SETFOCUS) m_impl->control.Focus();
+  return result;
 }
 
 // ---- CWebBrowserEx -------------------------------------------------------------------------
