@@ -3,6 +3,7 @@ process: an AT-SPI call that meets a client going away can abort the process mak
 that must not be the test run.
 
   atspi_probe.py windows PID        prints JSON [[title, [label, ...]], ...]
+  atspi_probe.py buttons PID        prints JSON [label, ...] of every push button
   atspi_probe.py press PID LABEL    presses the push button LABEL; exit 0 when it did
 """
 
@@ -42,6 +43,14 @@ def windows(pid):
     return found
 
 
+def buttons(pid):
+    found = []
+    for app in applications(pid):
+        pyatspi.findAllDescendants(
+            app, lambda n: n.getRole() == pyatspi.ROLE_PUSH_BUTTON and found.append(n.name))
+    return found
+
+
 def press(pid, label):
     for app in applications(pid):
         button = pyatspi.findDescendant(
@@ -56,6 +65,8 @@ if __name__ == "__main__":
     command, pid = sys.argv[1], int(sys.argv[2])
     if command == "windows":
         print(json.dumps(windows(pid)))
+    elif command == "buttons":
+        print(json.dumps(buttons(pid)))
     elif command == "press":
         sys.exit(0 if press(pid, sys.argv[3]) else 1)
     else:

@@ -108,6 +108,14 @@ def accessible_windows(pid):
     return [(title, labels) for title, labels in json.loads(result.stdout)]
 
 
+def push_buttons(pid):
+    """The labels of every push button of the process."""
+    result = _atspi("buttons", pid)
+    if result is None or result.returncode != 0:
+        return []
+    return json.loads(result.stdout)
+
+
 def eventually(condition, timeout=15):
     """Whether `condition()` holds within `timeout` seconds."""
     deadline = time.time() + timeout
@@ -409,14 +417,38 @@ def free_port():
         return s.getsockname()[1]
 
 
-class WindowManager:
-    """openbox on the test display, for what needs a window manager (moving windows)."""
+WINDOW_MANAGERS = {
+    "openbox": ["openbox", "--sm-disable"],
+    # GNOME's window manager before mutter; without compositing, as on an older desktop.
+    "metacity": ["metacity", "--replace", "--no-composite"],
+    # Xfce's; it reads its settings over the session bus, which run-session provides.
+    "xfwm4": ["xfwm4", "--replace", "--compositor=off"],
+}
 
-    def __init__(self):
-        self.process = subprocess.Popen(["openbox", "--sm-disable"], stdout=subprocess.DEVNULL,
+
+def window_manager_running():
+    """Whether a window manager has announced itself and its check window still exists (a
+    manager that ended leaves the root's property behind)."""
+    out = subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], capture_output=True,
+                         text=True).stdout
+    found = re.search(r"window id # (0x[0-9a-f]+)", out)
+    return bool(found) and subprocess.run(["xprop", "-id", found.group(1), "_NET_WM_NAME"],
+                                          capture_output=True).returncode == 0
+
+
+class WindowManager:
+    """A window manager on the test display (openbox unless named), for what needs one:
+    moving windows, stacking, focus."""
+
+    def __init__(self, name="openbox"):
+        self.name = name
+        self.process = subprocess.Popen(WINDOW_MANAGERS[name], stdout=subprocess.DEVNULL,
                                         stderr=subprocess.DEVNULL)
+        eventually(window_manager_running, 10)
         time.sleep(1.0)
 
     def close(self):
         self.process.terminate()
         self.process.wait(timeout=10)
+        # The next manager must not see this one's check window.
+        eventually(lambda: not window_manager_running(), 5)

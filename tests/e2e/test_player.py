@@ -124,25 +124,21 @@ def test_a_player_types_into_the_login_form(launcher):
     assert harness.eventually(lambda: visible_windows(client.process.pid) == [(0, 0, 1280, 800)], 20)
 
 
-@pytest.mark.parametrize("keys,passes", [
-    (["x", "5", "KP_5", "minus", "period"], True),     # plain keys reach the page
-    (["shift+a", "shift+5", "shift+minus", "shift+KP_5"], False),
-    (["ctrl+a", "ctrl+v", "ctrl+7", "ctrl+comma", "ctrl+KP_Add"], False),
-    (["shift+Tab"], False),
-    (["F5", "F1", "F12"], False),
+@pytest.mark.parametrize("keys,typed", [
+    (["x", "5", "KP_5", "minus", "period"], "demox55-."),
+    (["shift+a", "shift+2", "shift+minus"], "demoA@_"),
+    (["ctrl+a", "x"], "x"),                       # Ctrl+A selects the field's text
+    (["shift+Home", "y"], "y"),                   # so does Shift+Home from its end
+    (["ctrl+a", "ctrl+x", "ctrl+v", "ctrl+v"], "demodemo"),
+    (["F1", "F12", "z"], "demoz"),                # function keys are the page's, and harmless
 ])
-def test_the_launcher_filter_swallows_modified_and_function_keys(launcher, keys, passes):
+def test_modified_keys_reach_the_login_page(launcher, keys, typed):
     _, server, field = launcher
     harness.pointer(("move", *field), ("click", "1"))
     type_keys("End")
-    before = settle(server, "state")
-    assert before["active"] == "user"
+    assert settle(server, "state")["active"] == "user"
     type_keys(*keys)
-    after = settle(server, "state")
-    if passes:
-        assert after["user"] == before["user"] + "x55-."
-    else:
-        assert after == before
+    assert settle(server, "state")["user"] == typed
 
 
 def test_the_login_page_ends_with_the_hand_off(launcher):
