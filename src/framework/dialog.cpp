@@ -46,6 +46,17 @@ bool CDialog::PreTranslateMessage(MSG* msg) {
   return true;
 }
 
+bool CDialog::AnswerKey(MSG* msg, KeyAnswer answer) {
+  switch (answer) {
+    case KeyAnswer::kSwallow:
+      return true;
+    case KeyAnswer::kPassOn:
+      return false;
+    default:
+      return CDialog::PreTranslateMessage(msg);
+  }
+}
+
 void CDialog::FocusDefaultControl() {
   if (m_focusControlId == 0) return;
   for (CWnd* child : GetChildren())

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "framework/dc.h"
+#include "framework/key_answer.h"
 #include "framework/region.h"
 #include "framework/types.h"
 
@@ -181,6 +182,8 @@ class CDialog : public CWnd {
   // (on Windows an embedded control's accelerators see it first) and is not offered further
   // out. Overrides that answer false themselves pass a key on as a plain key.
   bool PreTranslateMessage(MSG* msg) override;
+  // A filter's decision about a key as PreTranslateMessage answers it.
+  bool AnswerKey(MSG* msg, KeyAnswer answer);
 
   // The control that holds the keyboard whenever the dialog is active (the page of a
   // browser window); 0 for the dialog manager's own choice.

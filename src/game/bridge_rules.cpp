@@ -80,20 +80,20 @@ KeyOutcome FilterKey(unsigned message, unsigned key, bool keysToPage, uint32_t n
   }
   if (message != WM_KEYDOWN && message != WM_SYSKEYDOWN) return outcome;
   if (key == VK_RETURN || key == VK_ESCAPE) {
-    outcome.kind = KeyOutcome::kPassOn;
+    outcome.kind = framework::KeyAnswer::kPassOn;
     return outcome;
   }
   if (key < VK_F1 || key > VK_F1 + 11) return outcome;
   const int n = static_cast<int>(key - VK_F1);
   if (n == 7) {
-    outcome.kind = KeyOutcome::kHandled;
+    outcome.kind = framework::KeyAnswer::kSwallow;
     outcome.toggleFullScreen = true;
   } else if (!keysToPage) {
-    outcome.kind = KeyOutcome::kPassOn;
+    outcome.kind = framework::KeyAnswer::kPassOn;
   } else {
     // A held key repeats towards the page at most every 200 ms; the repeats between are the
     // page's too, and must not reach the browser's own keys (F5 would reload the game).
-    outcome.kind = KeyOutcome::kHandled;
+    outcome.kind = framework::KeyAnswer::kSwallow;
     if (static_cast<uint32_t>(now - *lastKeyTick) > 200) {
       *lastKeyTick = now;
       outcome.functionKey = n;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/key_answer.h"
 #include "toolkit/script_value.h"
 
 namespace game {
@@ -55,11 +56,7 @@ std::string PageMessage(int code, const std::string& body);
 
 // What PreTranslateMessage does with a message.
 struct KeyOutcome {
-  enum Kind {
-    kFrameworkDefault,  // the dialog's own pre-translation
-    kPassOn,            // answer false: the focused window gets it
-    kHandled,           // answer true
-  } kind = kFrameworkDefault;
+  framework::KeyAnswer kind = framework::KeyAnswer::kDialogDefault;
   bool toggleFullScreen = false;
   int functionKey = -1;  // send message 6 with this number
 };

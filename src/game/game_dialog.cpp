@@ -214,14 +214,7 @@ bool CGameDialog::PreTranslateMessage(framework::MSG* msg) {
       if (outcome.toggleFullScreen) ToggleFullScreen();
       if (outcome.functionKey >= 0)
         NotifyPage(game::kFunctionKey, std::to_string(outcome.functionKey));
-      switch (outcome.kind) {
-        case game::KeyOutcome::kHandled:
-          return true;
-        case game::KeyOutcome::kPassOn:
-          return false;
-        default:
-          return CDialog::PreTranslateMessage(msg);
-      }
+      return AnswerKey(msg, outcome.kind);
     }
     case WM_RBUTTONDOWN:
     case WM_RBUTTONUP:

@@ -12,12 +12,12 @@ bool GameUrlFromNavigation(const std::string& url, const std::string& header,
   return true;
 }
 
-LauncherKey FilterLauncherKey(unsigned message, unsigned key, bool ctrlOrShift) {
-  if (message != WM_KEYDOWN) return LauncherKey::kDefault;
-  if (key == VK_RETURN || key == VK_ESCAPE) return LauncherKey::kPassOn;
-  if (key >= VK_F1 && key <= VK_F1 + 11) return LauncherKey::kSwallow;
-  if (ctrlOrShift) return LauncherKey::kSwallow;
-  return LauncherKey::kDefault;
+framework::KeyAnswer FilterLauncherKey(unsigned message, unsigned key, bool ctrlOrShift) {
+  if (message != WM_KEYDOWN) return framework::KeyAnswer::kDialogDefault;
+  if (key == VK_RETURN || key == VK_ESCAPE) return framework::KeyAnswer::kPassOn;
+  if (key >= VK_F1 && key <= VK_F1 + 11) return framework::KeyAnswer::kSwallow;
+  if (ctrlOrShift) return framework::KeyAnswer::kSwallow;
+  return framework::KeyAnswer::kDialogDefault;
 }
 
 }  // namespace launcher

@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "framework/key_answer.h"
+
 namespace launcher {
 
 // The game URL a navigation to `url` hands over: the rest after `header` when the URL starts
@@ -12,7 +14,6 @@ bool GameUrlFromNavigation(const std::string& url, const std::string& header, st
 
 // The launcher's key filter: Enter and Esc pass on untouched, function keys and keys with
 // Ctrl or Shift held are swallowed.
-enum class LauncherKey { kPassOn, kSwallow, kDefault };
-LauncherKey FilterLauncherKey(unsigned message, unsigned key, bool ctrlOrShift);
+framework::KeyAnswer FilterLauncherKey(unsigned message, unsigned key, bool ctrlOrShift);
 
 }  // namespace launcher

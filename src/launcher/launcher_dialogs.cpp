@@ -40,15 +40,8 @@ toolkit::CStandardDialog* CLauncherTranslucentDlg::CreateOverlayDialog() {
 
 bool CLauncherTranslucentDlg::PreTranslateMessage(framework::MSG* msg) {
   const bool modifiers = framework::IsKeyDown(VK_CONTROL) || framework::IsKeyDown(VK_SHIFT);
-  switch (
-      launcher::FilterLauncherKey(msg->message, static_cast<unsigned>(msg->wParam), modifiers)) {
-    case launcher::LauncherKey::kPassOn:
-      return false;
-    case launcher::LauncherKey::kSwallow:
-      return true;
-    default:
-      return CTranslucentDialog::PreTranslateMessage(msg);
-  }
+  return AnswerKey(msg, launcher::FilterLauncherKey(msg->message,
+                                                    static_cast<unsigned>(msg->wParam), modifiers));
 }
 
 // ---- the launcher page ---------------------------------------------------------------------

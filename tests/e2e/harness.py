@@ -268,7 +268,9 @@ class PageServer:
         self.calls.put({"args": list(args)})
 
     def messages(self):
-        return [r["value"] for r in self.reports if r["what"] == "ClientCallJs"]
+        """What ClientCallJs was called with, in the page's order."""
+        calls = [r for r in list(self.reports) if r["what"] == "ClientCallJs"]
+        return [r["value"] for r in sorted(calls, key=lambda r: (r.get("at", 0), r.get("seq", 0)))]
 
     def wait_message(self, expected, timeout=10):
         deadline = time.time() + timeout

@@ -140,24 +140,24 @@ TEST(BridgeRules, PageMessagesCutTheBodyAt63Bytes) {
 
 TEST(BridgeRules, KeyFiltering) {
   uint32_t last = 0;
-  using K = game::KeyOutcome;
+  using K = framework::KeyAnswer;
   EXPECT_EQ(game::FilterKey(WM_KEYDOWN, VK_RETURN, true, 1000, &last).kind, K::kPassOn);
   EXPECT_EQ(game::FilterKey(WM_KEYDOWN, VK_ESCAPE, false, 1000, &last).kind, K::kPassOn);
-  K f8 = game::FilterKey(WM_KEYDOWN, VK_F1 + 7, false, 1000, &last);
+  game::KeyOutcome f8 = game::FilterKey(WM_KEYDOWN, VK_F1 + 7, false, 1000, &last);
   EXPECT_TRUE(f8.toggleFullScreen);
   EXPECT_EQ(f8.functionKey, -1);
   EXPECT_EQ(game::FilterKey(WM_KEYDOWN, VK_F1 + 4, false, 1000, &last).kind, K::kPassOn);
-  K f5 = game::FilterKey(WM_KEYDOWN, VK_F1 + 4, true, 1000, &last);
+  game::KeyOutcome f5 = game::FilterKey(WM_KEYDOWN, VK_F1 + 4, true, 1000, &last);
   EXPECT_EQ(f5.functionKey, 4);
   EXPECT_EQ(last, 1000u);
   // A repeat within 200 ms is swallowed: neither the page nor the browser's own F5 gets it.
-  K repeat = game::FilterKey(WM_KEYDOWN, VK_F1 + 4, true, 1150, &last);
+  game::KeyOutcome repeat = game::FilterKey(WM_KEYDOWN, VK_F1 + 4, true, 1150, &last);
   EXPECT_EQ(repeat.functionKey, -1);
-  EXPECT_EQ(repeat.kind, K::kHandled);
+  EXPECT_EQ(repeat.kind, K::kSwallow);
   EXPECT_EQ(game::FilterKey(WM_KEYDOWN, VK_F1 + 4, true, 1201, &last).functionKey, 4);
   game::FilterKey(WM_KEYUP, VK_F1 + 4, true, 1250, &last);
   EXPECT_EQ(last, 0u);
-  EXPECT_EQ(game::FilterKey(WM_KEYDOWN, 'A', true, 1300, &last).kind, K::kFrameworkDefault);
+  EXPECT_EQ(game::FilterKey(WM_KEYDOWN, 'A', true, 1300, &last).kind, K::kDialogDefault);
 }
 
 TEST(BridgeRules, CloseCaption) {

@@ -383,14 +383,7 @@ class GameKeysDialog : public ScriptedDialog {
         if (outcome.toggleFullScreen) m_events->push_back("full screen");
         if (outcome.functionKey >= 0)
           m_events->push_back("page told " + std::to_string(outcome.functionKey));
-        switch (outcome.kind) {
-          case game::KeyOutcome::kHandled:
-            return true;
-          case game::KeyOutcome::kPassOn:
-            return false;
-          default:
-            return CDialog::PreTranslateMessage(msg);
-        }
+        return AnswerKey(msg, outcome.kind);
       }
       default:
         return CDialog::PreTranslateMessage(msg);
