@@ -174,16 +174,17 @@ gboolean OnConfigure(GtkWidget* widget, GdkEventConfigure* event, CWnd* window) 
 // for transients.
 gboolean OnWindowState(GtkWidget*, GdkEventWindowState* event, CWnd* window) {
   if (!(event->changed_mask & GDK_WINDOW_STATE_ICONIFIED)) return FALSE;
+  NativeWindow* native = window->native();
+  if (native == nullptr) return FALSE;
   const bool iconic = event->new_window_state & GDK_WINDOW_STATE_ICONIFIED;
-  for (CWnd* owned : LiveWindows()) {
-    if (owned->GetParent() != window || !owned->native() || !owned->native()->topLevel) continue;
+  for (NativeWindow* owned : native->OwnedTopLevels()) {
     if (iconic)
-      gtk_window_iconify(GTK_WINDOW(owned->native()->widget));
+      gtk_window_iconify(GTK_WINDOW(owned->widget));
     else
-      gtk_window_deiconify(GTK_WINDOW(owned->native()->widget));
+      gtk_window_deiconify(GTK_WINDOW(owned->widget));
   }
   if (!iconic) {
-    if (window->native()) window->native()->RaiseOwned(false);
+    native->RaiseOwned(false);
     window->SendMessage(WM_SYSCOMMAND, SC_RESTORE);
   }
   return FALSE;

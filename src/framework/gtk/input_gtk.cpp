@@ -150,13 +150,14 @@ PendingMove g_pendingMove;
 bool StartPendingMove(GdkEvent* event) {
   CWnd* window = g_pendingMove.window;
   if (window == nullptr) return false;
-  if (!LiveWindows().count(window) || !window->native() ||
-      (event->type != GDK_MOTION_NOTIFY && event->type != GDK_BUTTON_RELEASE)) {
-    if (event->type == GDK_BUTTON_PRESS) g_pendingMove = {};
-    return false;
-  }
-  if (event->type == GDK_BUTTON_RELEASE || !(event->motion.state & GDK_BUTTON1_MASK)) {
-    g_pendingMove = {};
+  const bool dragging = event->type == GDK_MOTION_NOTIFY &&
+                        (event->motion.state & GDK_BUTTON1_MASK) && LiveWindows().count(window) &&
+                        window->native();
+  if (!dragging) {
+    // Events with no pointer in them (a key, a redraw) leave the move armed.
+    if (event->type == GDK_MOTION_NOTIFY || event->type == GDK_BUTTON_PRESS ||
+        event->type == GDK_BUTTON_RELEASE)
+      g_pendingMove = {};
     return false;
   }
   int threshold = 8;

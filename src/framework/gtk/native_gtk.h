@@ -7,6 +7,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "framework/bitmap.h"
 #include "framework/dc.h"
@@ -49,6 +50,8 @@ struct NativeWindow {
   // Top-level windows: puts the windows this one owns (an overlay) above it, with or without
   // a window manager; `restate` tells the window manager again whose transients they are.
   void RaiseOwned(bool restate);
+  // Top-level windows: the top-level windows this one owns.
+  std::vector<NativeWindow*> OwnedTopLevels() const;
   static void RegisterWidget(GtkWidget* widget, CWnd* window);
   // Makes a foreign widget (a web view) the native side of `window`, a child of `parent`.
   static bool Host(CWnd* window, CWnd* parent, GtkWidget* widget, const CRect& rect, UINT style,

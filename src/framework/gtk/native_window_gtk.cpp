@@ -111,15 +111,21 @@ void NativeWindow::UpdateKeyedShape() {
 // is shown while its owner is still being made, so the relation is stated again once the
 // owner is on the screen.
 void NativeWindow::RaiseOwned(bool restate) {
-  for (CWnd* window : LiveWindows()) {
-    NativeWindow* owned = window->native();
-    if (window->GetParent() != owner || owned == nullptr || !owned->topLevel) continue;
+  for (NativeWindow* owned : OwnedTopLevels()) {
     if (restate) {
       gtk_window_set_transient_for(GTK_WINDOW(owned->widget), nullptr);
       gtk_window_set_transient_for(GTK_WINDOW(owned->widget), GTK_WINDOW(widget));
     }
     if (GdkWindow* gdkWindow = gtk_widget_get_window(owned->widget)) gdk_window_raise(gdkWindow);
   }
+}
+
+std::vector<NativeWindow*> NativeWindow::OwnedTopLevels() const {
+  std::vector<NativeWindow*> found;
+  for (CWnd* window : LiveWindows())
+    if (window->GetParent() == owner && window->native() && window->native()->topLevel)
+      found.push_back(window->native());
+  return found;
 }
 
 void NativeWindow::RegisterWidget(GtkWidget* w, CWnd* window) {
