@@ -35,11 +35,11 @@ void EndProcessForReplacement() {
   // The process ends from the user-interface thread, and at once, as ExitProcess ends it on
   // Windows: exit() would destroy the application and its windows from inside their own
   // modal loop. Before anything else the loop has to do, so that a busy page can't put it off.
-  // This thread waits for the end.
+  // This thread waits for the end. No stdio flush: nothing of ours is left buffered, and
+  // flushing every stream takes each one's lock, which a library's thread may hold for good.
   g_idle_add_full(
       G_PRIORITY_HIGH,
       +[](gpointer) -> gboolean {
-        std::fflush(nullptr);
         _exit(0);
         return G_SOURCE_REMOVE;
       },

@@ -88,6 +88,20 @@ class Client:
             self.process.wait()
 
 
+def exit_code(process, timeout, log=None):
+    """The process's exit code; a process still running after timeout fails the test with
+    what it was doing: every thread's stack and, if given, the client's log."""
+    try:
+        return process.wait(timeout=timeout)
+    except subprocess.TimeoutExpired:
+        stacks = subprocess.run(
+            ["gdb", "-p", str(process.pid), "-batch", "-nx", "-ex", "thread apply all bt 30"],
+            capture_output=True, text=True, timeout=120).stdout
+        text = open(log, encoding="utf-8", errors="replace").read() if log and \
+            os.path.exists(log) else "(no log)"
+        raise AssertionError("still running after %d s\n%s\n%s" % (timeout, text, stacks))
+
+
 ATSPI_PROBE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "atspi_probe.py")
 
 

@@ -140,7 +140,9 @@ def test_the_game_page_has_the_keyboard_without_a_click_through_every_window_sta
     assert arrow_arrives(server), "after Home twice"
 
     click(*button_at(pid, -92))  # minimise
-    assert harness.eventually(lambda: not window_ids(pid), 5)
+    # The game window, not any window: the button's tooltip is a window of the client too.
+    assert harness.eventually(lambda: game_window(pid) is None, 5), \
+        [(w, geometry(w)) for w in window_ids(pid)]
     # What a taskbar does with the window's entry.
     iconic = [w for w in window_ids(pid, visible=False) if wm_state(w) == "Iconic"]
     subprocess.run(["xdotool", "windowactivate", iconic[0]])

@@ -119,10 +119,8 @@ def test_a_newer_signed_build_replaces_the_client(display, tmp_path, site, versi
     client, old, new, env, data = prepare(tmp_path, site, version_text)
     process = subprocess.Popen([client], cwd=os.path.dirname(client), env=env)
     try:
-        try:
-            assert process.wait(timeout=60) == 0
-        except subprocess.TimeoutExpired:
-            pytest.fail("the client still runs; the server was asked for %s" % server.requested)
+        assert harness.exit_code(process, 60, data / "launcher" / "client.log") == 0, \
+            server.requested
         assert server.report("landed", timeout=30).endswith("landed.html?build=2")
         assert open(client, "rb").read() == new
         # The new build removed what the update left in its folder.
@@ -329,7 +327,7 @@ def test_redirects_to_another_path_and_port_are_followed(display, tmp_path, site
             settings={"versionUrl": "/moved/version.txt", "exeUrl": "/moved/launcher.bin"})
         process = subprocess.Popen([client], cwd=os.path.dirname(client), env=env)
         try:
-            assert process.wait(timeout=60) == 0
+            assert harness.exit_code(process, 60, data / "launcher" / "client.log") == 0
             assert harness.eventually(lambda: "2" in landed_builds(server), 30)
             assert open(client, "rb").read() == new
             assert "/update/version.txt" in mirror.requested
@@ -432,7 +430,7 @@ def test_what_another_user_plants_in_the_current_folder_is_never_followed(displa
         subprocess.run(as_user(OTHER_USER) + make, check=True)
         process = subprocess.Popen([client], cwd=games, env=env)
         try:
-            assert process.wait(timeout=60) == 0
+            assert harness.exit_code(process, 60, data / "launcher" / "client.log") == 0
             assert harness.eventually(lambda: "2" in landed_builds(server), 30)
             assert open(client, "rb").read() == new
             assert private.read_text() == "the player's own"
