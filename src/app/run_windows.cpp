@@ -24,7 +24,7 @@ void LauncherApp::OpenGameWindow(const std::string& url) {
   // An update found from now on waits until the player closes the client.
   update::HoldReplacementsFromNow();
   gameDialog = std::make_unique<game::CGameDialog>(config, nullptr);
-  gameDialog->SetGameUrl(url.c_str());
+  gameDialog->SetGameUrl(url);
   m_pMainWnd = gameDialog.get();
   gameDialog->DoModal();
   m_pMainWnd = nullptr;

@@ -1,5 +1,6 @@
 #include "game/game_dialog.h"
 
+#include "base/log.h"
 #include "base/text.h"
 #include "common/page_trust.h"
 #include "config/skin_rules.h"
@@ -43,10 +44,19 @@ CGameDialog::~CGameDialog() {
   m_pCallback.reset();
 }
 
-void CGameDialog::SetGameUrl(const char* text) {
-  base::CopyBounded(m_gameUrl, sizeof m_gameUrl, text);
+void CGameDialog::SetGameUrl(const std::string& url) {
+  m_gameUrl = url;
   m_bridgeOrigins =
       common::TrustedOrigins(m_gameUrl, Settings().bridgeOrigins, toolkit::SecurityOrigin);
+}
+
+void CGameDialog::OpenGamePage() {
+  if (m_gameUrl.size() <= toolkit::kMaxUrlBytes)
+    return m_pBrowser->Navigate(base::Utf8ToUtf16(m_gameUrl));
+  const std::string reason = "the game's address is " + std::to_string(m_gameUrl.size()) +
+                             " bytes long, more than a browser opens";
+  base::Log("game: not opened: " + reason);
+  m_pBrowser->ShowFailurePage(reason);
 }
 
 bool CGameDialog::OnInitDialog() {
@@ -79,7 +89,7 @@ bool CGameDialog::OnInitDialog() {
   m_pBrowser->Navigate(u"about:blank");
   m_pBrowser->AttachUIController(false);
   m_pBrowser->SetExternal(m_pCallback.get());
-  m_pBrowser->Navigate(base::Utf8ToUtf16(m_gameUrl));
+  OpenGamePage();
   m_pBrowser->put_Silent(true);
   m_gamePage.AttachDocument(m_pBrowser->get_Document());
 

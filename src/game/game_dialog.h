@@ -60,8 +60,8 @@ class CGameDialog : public framework::CDialog, public toolkit::IWebBrowserEvents
   CGameDialog(config::ConfigPackage& config, framework::CWnd* parent);
   ~CGameDialog() override;
 
-  void SetGameUrl(const char* text);
-  const char* GameUrl() const { return m_gameUrl; }
+  void SetGameUrl(const std::string& url);
+  const std::string& GameUrl() const { return m_gameUrl; }
   // The origins whose documents may use the bridge, as the engine serialises them.
   const std::vector<std::string>& BridgeOrigins() const { return m_bridgeOrigins; }
   const config::GlobalSettings& Settings() const { return m_config.settings; }
@@ -112,11 +112,12 @@ class CGameDialog : public framework::CDialog, public toolkit::IWebBrowserEvents
   void RunWindowAction(int32_t action);
   void ShowSkinButtons(bool show);
   void ShowWindowAgain();
+  void OpenGamePage();
   bool CreateSkinButtons(const framework::Bitmap& sheet);
 
   config::ConfigPackage& m_config;
   std::unique_ptr<toolkit::CWebBrowserEx> m_pBrowser;
-  char m_gameUrl[256] = {};
+  std::string m_gameUrl;
   std::vector<std::string> m_bridgeOrigins;
   std::string m_topOrigin;  // the origin of the document on top, empty for an opaque one
   std::array<framework::Bitmap, 8> m_framePieces;

@@ -37,6 +37,8 @@ class CWebBrowser : public framework::CWnd {
   void SetEventHandler(IWebBrowserEvents* handler);
   // Runs a script in the current document, not waiting for it.
   void RunScript(const std::string& script);
+  // Shows FailurePage(reason) in place of a document.
+  void ShowFailurePage(const std::string& reason);
 
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
@@ -65,5 +67,12 @@ std::string SecurityOrigin(const std::string& url);
 // Notes in the client's log that the top document at `url` did not load, and why. Only its
 // origin: the rest of an address may carry the player's session.
 void LogPageFailure(const std::string& url, const std::string& reason);
+
+// What the player sees in place of a page that did not load: the reason, as text.
+std::string FailurePage(const std::string& reason);
+
+// The longest address a page is opened at, as engines accept them (about 2 MB); a longer one is
+// refused, never cut, since a cut address can name another place.
+constexpr size_t kMaxUrlBytes = 2 * 1024 * 1024;
 
 }  // namespace toolkit

@@ -292,15 +292,40 @@ def test_both_windows_show_the_brand_icon_and_class(display, tmp_path, server, w
         client.kill()
 
 
-def test_a_hand_off_of_10000_bytes_opens_the_game_cut(display, tmp_path, server):
-    landed = server.url("landed.html") + "?pad="
-    login = go(server, "client://loadgame|" + landed) + "&pad=10000"
-    client = harness.Client(brand(tmp_path, server, login))
+@pytest.mark.parametrize("how", ["hand-off", "command line"])
+def test_a_long_game_address_arrives_whole(display, tmp_path, server, how):
+    landed = server.url("landed.html") + "?session="
+    token = "t" * 3000  # a session token at the end: a cut address would lose it
+    if how == "hand-off":
+        login = go(server, "client://loadgame|" + landed) + "&pad=3000"
+        token = "p" * 3000
+        client = harness.Client(brand(tmp_path, server, login))
+    else:
+        client = harness.Client(brand(tmp_path, server, server.url("login.html"), "x"),
+                                args=[landed + token])
     try:
-        reached = server.report("landed", timeout=25)
-        # The game window keeps the first 255 bytes of the URL it was given.
-        assert reached == (landed + "p" * 10000)[:255]
+        assert server.report("landed", timeout=25) == landed + token
         assert window_geometry() == (0, 0, 1280, 800)
+    finally:
+        client.kill()
+
+
+def test_an_address_longer_than_a_browser_opens_is_refused_not_cut(display, tmp_path, server):
+    data = tmp_path / "data"
+    login = go(server, "client://loadgame|" + server.url("landed.html") + "?pad=") + \
+        "&pad=%d" % (2 * 1024 * 1024)
+    client = harness.Client(brand(tmp_path, server, login),
+                            env=dict(os.environ, XDG_DATA_HOME=str(data)))
+    try:
+        log = data / "client" / "client.log"
+        assert harness.eventually(lambda: log.exists() and "game: not opened" in log.read_text(),
+                                  25), log.read_text() if log.exists() else "no log"
+        assert "bytes long, more than a browser opens" in log.read_text()
+        # The game window shows why instead of a page.
+        assert harness.eventually(lambda: window_geometry() == (0, 0, 1280, 800), 10)
+        time.sleep(1)
+        assert not any(p.startswith("/landed.html") for p in server.requested)
+        assert client.process.poll() is None
     finally:
         client.kill()
 

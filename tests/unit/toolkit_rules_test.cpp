@@ -9,6 +9,7 @@
 #include "framework/region.h"
 #include "toolkit/skin_button_rules.h"
 #include "toolkit/translucent_dialog.h"
+#include "toolkit/web_browser.h"
 #include "toolkit/web_page.h"
 
 namespace {
@@ -168,6 +169,13 @@ TEST(CWebPage, CallsWithoutADocumentFail) {
   page.m_lastError.clear();
   EXPECT_FALSE(page.AttachDocument(nullptr));
   EXPECT_EQ(page.m_lastError, u"NULL pointer");
+}
+
+// The reason may quote a page or a server: it shows as text, never as markup.
+TEST(FailurePage, ShowsTheReasonAsText) {
+  const std::string page = toolkit::FailurePage("<script>x()</script> & \"q\"");
+  EXPECT_NE(page.find("&lt;script&gt;x()&lt;/script&gt; &amp; &quot;q&quot;"), std::string::npos);
+  EXPECT_EQ(page.find("<script>"), std::string::npos);
 }
 
 TEST(DialogTemplate, ReadsTheClientTemplates) {

@@ -6,14 +6,6 @@
 
 namespace toolkit {
 
-// Shown in place of a page that could not be loaded; %s is the reason, HTML-escaped.
-// Light on black, since the game window paints every page's body black.
-inline constexpr char kFailurePage[] =
-    "<!DOCTYPE html><html style=\"background:#000;height:100%%\"><head>"
-    "<meta charset=\"utf-8\"></head><body style=\"color:#ddd;font:16px sans-serif;"
-    "text-align:center;padding-top:15%%\"><p style=\"font-size:20px\">页面无法打开</p>"
-    "<p>%s</p></body></html>";
-
 inline constexpr char kMessageHandler[] = "clientExternal";
 // A call whose argument text is longer is dropped in the page (and refused here).
 inline constexpr size_t kMaxCallText = 1024 * 1024;
@@ -71,11 +63,12 @@ inline constexpr char kBridgeScript[] = R"js((function () {
 
 // Every document tells, from the isolated world, which address a link or form of it is about
 // to open, with its true origin. The engine's navigation decision names no source document;
-// this is how the owner learns which document started a navigation.
+// this is how the owner learns which document started a navigation. An address somewhat
+// longer than any the client opens is still announced, so that its refusal names the address.
 inline constexpr char kNavigationHandler[] = "clientNavigation";
 inline constexpr char kNavigationScript[] = R"js((function () {
   function announce(url) {
-    if (typeof url !== 'string' || url.length > @LIMIT@) return;
+    if (typeof url !== 'string' || url.length > @URL_LIMIT@) return;
     window.webkit.messageHandlers.clientNavigation.postMessage([self.origin, url]);
   }
   document.addEventListener('click', function (e) {

@@ -146,11 +146,7 @@ struct CWebBrowser::Impl {
                         WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE))
       return FALSE;
     LogPageFailure(uri, error->message);
-    gchar* reason = g_markup_escape_text(error->message, -1);
-    gchar* page = g_strdup_printf(kFailurePage, reason);
-    webkit_web_view_load_alternate_html(view, page, uri, nullptr);
-    g_free(page);
-    g_free(reason);
+    webkit_web_view_load_alternate_html(view, FailurePage(error->message).c_str(), uri, nullptr);
     return TRUE;
   }
 
@@ -213,7 +209,8 @@ struct CWebBrowser::Impl {
   void InstallUserContent() {
     webkit_user_content_manager_remove_all_scripts(content);
     webkit_user_content_manager_remove_all_style_sheets(content);
-    const std::string navigationScript = Filled(kNavigationScript, "", "");
+    const std::string navigationScript =
+        Filled(kNavigationScript, "@URL_LIMIT@", std::to_string(kMaxUrlBytes + 64 * 1024));
     WebKitUserScript* navigation = webkit_user_script_new_for_world(
         navigationScript.c_str(), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
         WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, kBridgeWorld, nullptr, nullptr);
@@ -316,6 +313,12 @@ void CWebBrowser::RunScript(const std::string& script) {
   if (m_impl->view)
     webkit_web_view_evaluate_javascript(m_impl->view, script.c_str(), -1, nullptr, nullptr, nullptr,
                                         nullptr, nullptr);
+}
+
+void CWebBrowser::ShowFailurePage(const std::string& reason) {
+  if (m_impl->view)
+    webkit_web_view_load_alternate_html(m_impl->view, FailurePage(reason).c_str(), "about:blank",
+                                        nullptr);
 }
 
 std::string SecurityOrigin(const std::string& url) {

@@ -67,6 +67,11 @@ void CWebBrowser::SetEventHandler(IWebBrowserEvents* handler) {
   m_impl->uiController.m_events = handler;
 }
 
+// The control's about: scheme shows the HTML that follows it.
+void CWebBrowser::ShowFailurePage(const std::string& reason) {
+  Navigate(u"about:" + base::Utf8ToUtf16(FailurePage(reason)));
+}
+
 void CWebBrowser::RunScript(const std::string& script) {
   IHTMLDocument2* document = nullptr;
   IHTMLWindow2* window = nullptr;
