@@ -24,39 +24,47 @@ def applications(pid):
             continue
 
 
-def collect_labels(node, labels, depth=0):
+def nodes(node, pid, depth=0):
+    """The node and its descendants of process `pid`. A page's own tree lives in the engine's
+    page process, which doesn't answer while it waits for the client (a question about leaving
+    the page), so the walk never enters it."""
     if node is None or depth > 12:
         return
-    if node.getRole() == pyatspi.ROLE_LABEL and node.name:
-        labels.append(node.name)
+    yield node
     for child in node:
-        collect_labels(child, labels, depth + 1)
+        try:
+            if child is None or child.get_process_id() != pid:
+                continue
+        except Exception:
+            continue
+        yield from nodes(child, pid, depth + 1)
 
 
 def windows(pid):
     found = []
     for app in applications(pid):
         for window in app:
-            labels = []
-            collect_labels(window, labels)
+            labels = [n.name for n in nodes(window, pid)
+                      if n.getRole() == pyatspi.ROLE_LABEL and n.name]
             found.append([window.name, labels])
     return found
 
 
-def buttons(pid):
-    found = []
+def push_buttons(pid):
     for app in applications(pid):
-        pyatspi.findAllDescendants(
-            app, lambda n: n.getRole() == pyatspi.ROLE_PUSH_BUTTON and found.append(n.name))
-    return found
+        for node in nodes(app, pid):
+            if node.getRole() == pyatspi.ROLE_PUSH_BUTTON:
+                yield node
+
+
+def buttons(pid):
+    return [node.name for node in push_buttons(pid)]
 
 
 def press(pid, label):
-    for app in applications(pid):
-        button = pyatspi.findDescendant(
-            app, lambda n: n.getRole() == pyatspi.ROLE_PUSH_BUTTON and n.name == label)
-        if button is not None:
-            button.queryAction().doAction(0)
+    for node in push_buttons(pid):
+        if node.name == label:
+            node.queryAction().doAction(0)
             return True
     return False
 

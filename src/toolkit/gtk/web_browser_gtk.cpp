@@ -5,10 +5,13 @@
 
 #include <algorithm>
 #include <deque>
+#include <functional>
+#include <memory>
 #include <vector>
 
 #include "base/text.h"
 #include "framework/gtk/native_gtk.h"
+#include "framework/message_box.h"
 #include "toolkit/gtk/page_scripts_gtk.h"
 #include "toolkit/gtk/page_wait_gtk.h"
 #include "toolkit/gtk/script_values_gtk.h"
@@ -39,6 +42,16 @@ void RefuseDownloads() {
     return true;
   }();
   (void)connected;
+}
+
+void RunLater(std::function<void()> task) {
+  g_idle_add(
+      +[](gpointer data) -> gboolean {
+        std::unique_ptr<std::function<void()>> task(static_cast<std::function<void()>*>(data));
+        (*task)();
+        return G_SOURCE_REMOVE;
+      },
+      new std::function<void()>(std::move(task)));
 }
 
 }  // namespace
@@ -161,8 +174,30 @@ struct CWebBrowser::Impl {
     return self->controllerAttached;  // handled: no menu
   }
 
-  static gboolean OnScriptDialog(WebKitWebView*, WebKitScriptDialog*, Impl* self) {
-    return self->silent;
+  // A silent window shows no dialogs; a page guarding itself with beforeunload still lets the
+  // player leave it, or its links would go dead.
+  static gboolean OnScriptDialog(WebKitWebView*, WebKitScriptDialog* dialog, Impl* self) {
+    if (webkit_script_dialog_get_dialog_type(dialog) != WEBKIT_SCRIPT_DIALOG_BEFORE_UNLOAD_CONFIRM)
+      return self->silent;
+    if (self->silent) {
+      webkit_script_dialog_confirm_set_confirmed(dialog, TRUE);
+      return TRUE;
+    }
+    // Asked from the main loop, not from inside the engine's signal.
+    webkit_script_dialog_ref(dialog);
+    CWebBrowser* browser = self->owner;
+    RunLater([browser, dialog] {
+      if (framework::LiveWindows().count(browser)) {
+        framework::CWnd* top = browser;
+        while (top->GetParent()) top = top->GetParent();
+        const int answer = framework::ShowMessageBox(
+            top, u"Are you sure you want to leave this page?", top->GetWindowText(), MB_OKCANCEL);
+        webkit_script_dialog_confirm_set_confirmed(dialog, answer == IDOK);
+      }
+      webkit_script_dialog_close(dialog);
+      webkit_script_dialog_unref(dialog);
+    });
+    return TRUE;
   }
 
   // [origin, JSON of [name, tag, value, ...]] from the bridge world.
