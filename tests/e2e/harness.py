@@ -212,6 +212,8 @@ class PageServer:
         self.calls = queue.Queue()
         self.redirects = {}  # path: the address a 302 answer sends it to
         self.gates = {}  # path: an Event that its answer waits for
+        self.set_cookies = {}  # path without query: the Set-Cookie values its answer carries
+        self.cookies = []  # (path, the Cookie header or None) of every GET, in order
         self.lookup_page = "<html>\n<body>your address is [203.0.113.7]</body>\n</html>\n"
         reports, calls, server = self.reports, self.calls, self
 
@@ -221,6 +223,7 @@ class PageServer:
 
             def do_GET(self):
                 server.requested.append(self.path)
+                server.cookies.append((self.path, self.headers.get("Cookie")))
                 if self.path in server.redirects:
                     self.send_response(302)
                     self.send_header("Location", server.redirects[self.path])
@@ -249,6 +252,11 @@ class PageServer:
                     html = html.replace("127.0.0.1:8765", "127.0.0.1:%d" % server.port)
                     return self._send(html, "text/html")
                 return super().do_GET()
+
+            def end_headers(self):
+                for value in server.set_cookies.get(self.path.split("?")[0], []):
+                    self.send_header("Set-Cookie", value)
+                super().end_headers()
 
             def _send(self, body, kind, headers=None):
                 data = body.encode("utf-8")

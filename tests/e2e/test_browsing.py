@@ -1,12 +1,14 @@
-"""What a player expects of a browser, in the client's windows: a page that guards itself
-with beforeunload still lets the player leave it."""
+"""What a player expects of a browser, in the client's windows: cookies that outlive a
+restart, and a page that guards itself with beforeunload still lets the player leave it."""
 
+import os
+import shutil
 import time
 
 import pytest
 
 import harness
-from test_launcher import ORIGIN, brand
+from test_launcher import ORIGIN, brand, go
 
 QUESTION = "Are you sure you want to leave this page?"
 
@@ -51,5 +53,35 @@ def test_a_guarded_login_page_asks_before_it_is_left(display, tmp_path, server):
         assert harness.wait_for_label(pid, QUESTION, 10), "no question the second time"
         assert harness.press_button(pid, "OK")
         assert server.report("landed", timeout=10)
+    finally:
+        client.kill()
+
+
+def cookie_names(header):
+    return {part.split("=")[0].strip() for part in (header or "").split(";") if part.strip()}
+
+
+def test_a_lasting_cookie_outlives_a_restart_and_a_session_cookie_does_not(display, tmp_path,
+                                                                         server):
+    month = 30 * 24 * 3600
+    server.set_cookies["/login.html"] = ["kept=1; Max-Age=%d; Path=/" % month, "session=1; Path=/"]
+    # The first run signs in; the login page and its server leave their cookies.
+    login = go(server, "client://loadgame|" + server.url("landed.html")) + "&cookie=%d" % month
+    client_path = brand(tmp_path, server, login)
+    env = dict(os.environ, XDG_DATA_HOME=str(tmp_path / "data"))
+    client = harness.Client(client_path, env=env)
+    try:
+        server.report("landed", timeout=30)
+    finally:
+        client.kill()
+    # The next run opens the game at once: its very first request shows what was kept.
+    shutil.copy(brand(tmp_path / "second", server, server.url("login.html"),
+                      first_url=server.url("landed.html")), client_path)
+    first_run = len(server.cookies)
+    client = harness.Client(client_path, env=env)
+    try:
+        assert harness.eventually(lambda: len(landed(server)) == 2, 30)
+        game = [c for p, c in server.cookies[first_run:] if p.startswith("/landed.html")]
+        assert cookie_names(game[0]) == {"kept", "scripted"}
     finally:
         client.kill()

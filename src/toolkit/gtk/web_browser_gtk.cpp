@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/text.h"
+#include "framework/file_system.h"
 #include "framework/gtk/native_gtk.h"
 #include "framework/message_box.h"
 #include "toolkit/gtk/page_scripts_gtk.h"
@@ -42,6 +43,22 @@ void RefuseDownloads() {
     return true;
   }();
   (void)connected;
+}
+
+// Cookies live as long as the server or page asked, across runs, as in a browser: WebKit keeps
+// them only in memory unless told where to store them. In the client's data folder, where the
+// engine keeps its other data too.
+void KeepCookies() {
+  static const bool kept = [] {
+    const std::string folder = framework::AppDataFolder();
+    if (folder.empty()) return false;
+    const std::string file = folder + "/cookies.sqlite";
+    webkit_cookie_manager_set_persistent_storage(
+        webkit_web_context_get_cookie_manager(webkit_web_context_get_default()), file.c_str(),
+        WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
+    return true;
+  }();
+  (void)kept;
 }
 
 void RunLater(std::function<void()> task) {
@@ -309,6 +326,7 @@ bool CWebBrowser::Create(const std::u16string& windowName, UINT style, const fra
   impl.document.m_view = impl.view;
   m_text = windowName;
   RefuseDownloads();
+  KeepCookies();
   g_signal_connect(view, "decide-policy", G_CALLBACK(Impl::OnDecidePolicy), &impl);
   g_signal_connect(view, "load-changed", G_CALLBACK(Impl::OnLoadChanged), &impl);
   g_signal_connect(view, "load-changed", G_CALLBACK(Impl::OnLoadFinished), &impl);
