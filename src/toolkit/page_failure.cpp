@@ -9,31 +9,43 @@ void LogPageFailure(const std::string& url, const std::string& reason) {
             " did not load: " + reason);
 }
 
-// Light on black, since the game window paints every page's body black.
-std::string FailurePage(const std::string& reason) {
-  std::string text;
-  for (const char c : reason) {
+namespace {
+
+std::string Escaped(const std::string& text) {
+  std::string out;
+  for (const char c : text) {
     switch (c) {
       case '<':
-        text += "&lt;";
+        out += "&lt;";
         break;
       case '>':
-        text += "&gt;";
+        out += "&gt;";
         break;
       case '&':
-        text += "&amp;";
+        out += "&amp;";
         break;
       case '"':
-        text += "&quot;";
+        out += "&quot;";
         break;
       default:
-        text += c;
+        out += c;
     }
   }
-  return "<!DOCTYPE html><html style=\"background:#000;height:100%\"><head>"
-         "<meta charset=\"utf-8\"></head><body style=\"color:#ddd;font:16px sans-serif;"
-         "text-align:center;padding-top:15%\"><p style=\"font-size:20px\">页面无法打开</p><p>" +
-         text + "</p></body></html>";
+  return out;
+}
+
+}  // namespace
+
+// Light on black, since the game window paints every page's body black.
+std::string FailurePage(const std::string& reason, const std::string& retryUrl) {
+  std::string page =
+      "<!DOCTYPE html><html style=\"background:#000;height:100%\"><head>"
+      "<meta charset=\"utf-8\"></head><body style=\"color:#ddd;font:16px sans-serif;"
+      "text-align:center;padding-top:15%\"><p style=\"font-size:20px\">页面无法打开</p><p>" +
+      Escaped(reason) + "</p>";
+  if (!retryUrl.empty())
+    page += "<p><a style=\"color:#9cf\" href=\"" + Escaped(retryUrl) + "\">重新加载</a> (F5)</p>";
+  return page + "</body></html>";
 }
 
 }  // namespace toolkit

@@ -68,8 +68,9 @@ std::string SecurityOrigin(const std::string& url);
 // origin: the rest of an address may carry the player's session.
 void LogPageFailure(const std::string& url, const std::string& reason);
 
-// What the player sees in place of a page that did not load: the reason, as text.
-std::string FailurePage(const std::string& reason);
+// What the player sees in place of a page that did not load: the reason, as text, and with
+// `retryUrl` a link that tries it again.
+std::string FailurePage(const std::string& reason, const std::string& retryUrl = "");
 
 // The longest address a page is opened at, as engines accept them (about 2 MB); a longer one is
 // refused, never cut, since a cut address can name another place.

@@ -1,8 +1,10 @@
 """What a player expects of a browser, in the client's windows: cookies that outlive a
-restart, and a page that guards itself with beforeunload still lets the player leave it."""
+restart, a page that comes back after its process died, and a page that guards itself with
+beforeunload still lets the player leave it."""
 
 import os
 import shutil
+import subprocess
 import time
 
 import pytest
@@ -83,5 +85,46 @@ def test_a_lasting_cookie_outlives_a_restart_and_a_session_cookie_does_not(displ
         assert harness.eventually(lambda: len(landed(server)) == 2, 30)
         game = [c for p, c in server.cookies[first_run:] if p.startswith("/landed.html")]
         assert cookie_names(game[0]) == {"kept", "scripted"}
+    finally:
+        client.kill()
+
+
+def page_processes(pid):
+    out = subprocess.run(["ps", "--ppid", str(pid), "-o", "pid=,comm="], capture_output=True,
+                         text=True).stdout
+    return [int(line.split()[0]) for line in out.splitlines() if "WebKitWebProces" in line]
+
+
+def kill_pages(pid):
+    victims = page_processes(pid)
+    assert victims
+    for victim in victims:
+        os.kill(victim, 9)
+
+
+@pytest.mark.parametrize("window", ["game", "launcher"])
+def test_a_page_whose_process_dies_comes_back(display, tmp_path, server, window):
+    data = tmp_path / "data"
+    if window == "game":
+        path, report = brand(tmp_path, server, server.url("login.html"),
+                             first_url=server.url("landed.html")), "landed"
+    else:
+        path, report = brand(tmp_path, server, server.url("login.html")), "login-loaded"
+    client = harness.Client(path, env=dict(os.environ, XDG_DATA_HOME=str(data)))
+    log = data / "client" / "client.log"
+    loads = lambda: len([r for r in server.reports if r["what"] == report])
+    try:
+        assert harness.eventually(lambda: loads() == 1, 20)
+        kill_pages(client.process.pid)
+        assert harness.eventually(lambda: loads() == 2, 20), "the page never came back"
+        assert "its page process ended unexpectedly; it is loaded again" in log.read_text()
+        # Again within the minute: the failure page, and the player's F5 tries again.
+        kill_pages(client.process.pid)
+        assert harness.eventually(
+            lambda: log.read_text().rstrip().endswith("its page process ended unexpectedly"), 10)
+        time.sleep(2)
+        assert loads() == 2 and client.process.poll() is None
+        harness.press_key("F5")
+        assert harness.eventually(lambda: loads() == 3, 20), "F5 did not bring the page back"
     finally:
         client.kill()

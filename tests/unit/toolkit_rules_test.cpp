@@ -176,6 +176,9 @@ TEST(FailurePage, ShowsTheReasonAsText) {
   const std::string page = toolkit::FailurePage("<script>x()</script> & \"q\"");
   EXPECT_NE(page.find("&lt;script&gt;x()&lt;/script&gt; &amp; &quot;q&quot;"), std::string::npos);
   EXPECT_EQ(page.find("<script>"), std::string::npos);
+  EXPECT_EQ(page.find("href"), std::string::npos);  // nothing to try again
+  const std::string retry = toolkit::FailurePage("gone", "http://a.test/?x=\"><b>");
+  EXPECT_NE(retry.find("href=\"http://a.test/?x=&quot;&gt;&lt;b&gt;\""), std::string::npos);
 }
 
 TEST(DialogTemplate, ReadsTheClientTemplates) {

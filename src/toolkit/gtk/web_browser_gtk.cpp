@@ -88,6 +88,10 @@ struct CWebBrowser::Impl {
     std::string origin, url;
   };
   std::deque<Announcement> announcements;
+  // The failure page: the address it stands for, and whether it is the document shown.
+  std::string failedUrl;
+  bool failurePending = false, failureShown = false;
+  gint64 lastCrash = 0;  // when the page process last ended unasked, monotonic microseconds
 
   // [origin, URL] from the navigation script of a document.
   static void OnNavigationMessage(WebKitUserContentManager*, WebKitJavascriptResult* message,
@@ -147,6 +151,10 @@ struct CWebBrowser::Impl {
   }
 
   static void OnLoadChanged(WebKitWebView* view, WebKitLoadEvent event, Impl* self) {
+    if (event == WEBKIT_LOAD_COMMITTED) {
+      self->failureShown = self->failurePending;
+      self->failurePending = false;
+    }
     IWebBrowserEvents* events = self->events;
     if (events == nullptr) return;
     const std::u16string url = Wide(webkit_web_view_get_uri(view));
@@ -170,13 +178,50 @@ struct CWebBrowser::Impl {
   // Navigations that the client or the page stopped are no failures. The engine's own error
   // page would leave the window empty; the player sees what happened instead.
   static gboolean OnLoadFailed(WebKitWebView* view, WebKitLoadEvent, gchar* uri, GError* error,
-                               Impl*) {
+                               Impl* self) {
     if (g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED) ||
         g_error_matches(error, WEBKIT_POLICY_ERROR,
                         WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE))
       return FALSE;
     LogPageFailure(uri, error->message);
-    webkit_web_view_load_alternate_html(view, FailurePage(error->message).c_str(), uri, nullptr);
+    self->ShowFailure(uri, error->message);
+    return TRUE;
+  }
+
+  void ShowFailure(const std::string& url, const std::string& reason) {
+    const bool web =
+        g_str_has_prefix(url.c_str(), "http://") || g_str_has_prefix(url.c_str(), "https://");
+    failedUrl = web ? url : "";
+    failurePending = true;
+    webkit_web_view_load_alternate_html(view, FailurePage(reason, failedUrl).c_str(),
+                                        url.empty() ? "about:blank" : url.c_str(), nullptr);
+  }
+
+  // A page process that ends unasked (a crash, the system's out-of-memory killer) takes the
+  // page with it: it is loaded again once; a second end within a minute shows the failure page.
+  static void OnWebProcessTerminated(WebKitWebView* view, WebKitWebProcessTerminationReason why,
+                                     Impl* self) {
+    if (why == WEBKIT_WEB_PROCESS_TERMINATED_BY_API) return;
+    const std::string reason = why == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT
+                                   ? "its page process ran out of memory"
+                                   : "its page process ended unexpectedly";
+    const char* current = webkit_web_view_get_uri(view);
+    const std::string url = current ? current : "";
+    const gint64 now = g_get_monotonic_time();
+    const bool again = self->lastCrash != 0 && now - self->lastCrash < 60 * G_USEC_PER_SEC;
+    self->lastCrash = now;
+    if (again || self->failureShown) {
+      LogPageFailure(url, reason);
+      return self->ShowFailure(url, reason);
+    }
+    LogPageFailure(url, reason + "; it is loaded again");
+    webkit_web_view_reload(view);
+  }
+
+  // F5 on the failure page tries the page again, as its link does.
+  static gboolean OnKeyPress(GtkWidget*, GdkEventKey* key, Impl* self) {
+    if (key->keyval != GDK_KEY_F5 || !self->failureShown || self->failedUrl.empty()) return FALSE;
+    webkit_web_view_load_uri(self->view, self->failedUrl.c_str());
     return TRUE;
   }
 
@@ -332,6 +377,8 @@ bool CWebBrowser::Create(const std::u16string& windowName, UINT style, const fra
   g_signal_connect(view, "load-changed", G_CALLBACK(Impl::OnLoadFinished), &impl);
   g_signal_connect(view, "load-failed", G_CALLBACK(Impl::OnLoadFailed), &impl);
   g_signal_connect(view, "load-failed-with-tls-errors", G_CALLBACK(Impl::OnTlsFailed), &impl);
+  g_signal_connect(view, "web-process-terminated", G_CALLBACK(Impl::OnWebProcessTerminated), &impl);
+  g_signal_connect(view, "key-press-event", G_CALLBACK(Impl::OnKeyPress), &impl);
   g_signal_connect(view, "context-menu", G_CALLBACK(Impl::OnContextMenu), &impl);
   g_signal_connect(view, "script-dialog", G_CALLBACK(Impl::OnScriptDialog), &impl);
   g_signal_connect(impl.content, "script-message-received::clientExternal",
@@ -369,9 +416,7 @@ void CWebBrowser::RunScript(const std::string& script) {
 }
 
 void CWebBrowser::ShowFailurePage(const std::string& reason) {
-  if (m_impl->view)
-    webkit_web_view_load_alternate_html(m_impl->view, FailurePage(reason).c_str(), "about:blank",
-                                        nullptr);
+  if (m_impl->view) m_impl->ShowFailure("", reason);
 }
 
 std::string SecurityOrigin(const std::string& url) {
