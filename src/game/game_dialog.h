@@ -76,6 +76,7 @@ class CGameDialog : public framework::CDialog, public toolkit::IWebBrowserEvents
   void LayoutChildren();
   void DocumentComplete(toolkit::CWebBrowser* browser, const std::u16string& url) override;
   void TopDocumentChanged(toolkit::CWebBrowser* browser, const std::u16string& url) override;
+  void FullScreenChanged(toolkit::CWebBrowser* browser, bool fullScreen) override;
 
   void MaximizeToWorkArea();
   void RestoreNormalSize();
@@ -130,6 +131,7 @@ class CGameDialog : public framework::CDialog, public toolkit::IWebBrowserEvents
   int m_titleX = 0, m_titleY = 0;
   COLORREF m_titleColor = 0;
   bool m_fullScreen = false;
+  bool m_pageFullScreen = false;  // full screen came from the page, which ends it too
   bool m_maximized = false;
   framework::CRect m_fullScreenRect;
   framework::CRect m_placementBeforeFullScreen;

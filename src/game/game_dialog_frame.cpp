@@ -109,6 +109,18 @@ void CGameDialog::ToggleFullScreen() {
     EnterFullScreen();
 }
 
+// The page's own full screen is the window's: the page covers the screen, not the area below
+// the title bar, and leaving it returns the window to the state it had.
+void CGameDialog::FullScreenChanged(toolkit::CWebBrowser*, bool fullScreen) {
+  if (fullScreen) {
+    m_pageFullScreen = !m_fullScreen;
+    if (!m_fullScreen) EnterFullScreen();
+  } else if (m_pageFullScreen) {
+    m_pageFullScreen = false;
+    if (m_fullScreen) LeaveFullScreen();
+  }
+}
+
 void CGameDialog::ShowSkinButtons(bool show) {
   for (const auto& button : m_skinButtons) {
     const bool hiddenLink = config::IsType(button->GetTypeTag(), GameButtonType::kHiddenPageLink);

@@ -21,6 +21,9 @@ class IWebBrowserEvents {
   // The top document is now the one at `url` (after NavigateComplete2 for it).
   virtual void TopDocumentChanged(CWebBrowser* browser, const std::u16string& url) {}
   virtual void DocumentComplete(CWebBrowser* browser, const std::u16string& url) {}
+  // An element of the page went full screen, or left it (Esc, or the page's own call); the
+  // engine makes the browser's window cover the screen meanwhile.
+  virtual void FullScreenChanged(CWebBrowser* browser, bool fullScreen) {}
 };
 
 }  // namespace toolkit

@@ -1,6 +1,6 @@
 """What a player expects of a browser, in the client's windows: cookies that outlive a
-restart, a page that comes back after its process died, and a page that guards itself with
-beforeunload still lets the player leave it."""
+restart, a page that comes back after its process died, a page that guards itself with
+beforeunload still lets the player leave it, and a page's own full screen covers the screen."""
 
 import os
 import shutil
@@ -126,5 +126,21 @@ def test_a_page_whose_process_dies_comes_back(display, tmp_path, server, window)
         assert loads() == 2 and client.process.poll() is None
         harness.press_key("F5")
         assert harness.eventually(lambda: loads() == 3, 20), "F5 did not bring the page back"
+    finally:
+        client.kill()
+
+
+def test_the_page_s_own_full_screen_covers_the_screen_and_esc_returns(display, tmp_path, server):
+    client = harness.Client(brand(tmp_path, server, server.url("login.html"),
+                                  first_url=server.url("fullscreen.html")))
+    try:
+        windowed = server.report("loaded", timeout=20)
+        assert windowed[1] < 800  # below the title bar
+        time.sleep(0.5)
+        harness.pointer(("move", 640, 400), ("click", "1"))
+        assert server.report("full", timeout=10) == [1280, 800]
+        harness.press_key("Escape")
+        assert server.report("windowed", timeout=10) == windowed
+        assert client.process.poll() is None
     finally:
         client.kill()

@@ -218,6 +218,11 @@ struct CWebBrowser::Impl {
     webkit_web_view_reload(view);
   }
 
+  static gboolean OnFullScreen(WebKitWebView*, Impl* self, bool fullScreen) {
+    if (self->events) self->events->FullScreenChanged(self->owner, fullScreen);
+    return FALSE;  // the engine goes on: the element covers the browser
+  }
+
   // F5 on the failure page tries the page again, as its link does.
   static gboolean OnKeyPress(GtkWidget*, GdkEventKey* key, Impl* self) {
     if (key->keyval != GDK_KEY_F5 || !self->failureShown || self->failedUrl.empty()) return FALSE;
@@ -379,6 +384,14 @@ bool CWebBrowser::Create(const std::u16string& windowName, UINT style, const fra
   g_signal_connect(view, "load-failed-with-tls-errors", G_CALLBACK(Impl::OnTlsFailed), &impl);
   g_signal_connect(view, "web-process-terminated", G_CALLBACK(Impl::OnWebProcessTerminated), &impl);
   g_signal_connect(view, "key-press-event", G_CALLBACK(Impl::OnKeyPress), &impl);
+  g_signal_connect(view, "enter-fullscreen", G_CALLBACK(+[](WebKitWebView* v, Impl* self) {
+                     return Impl::OnFullScreen(v, self, true);
+                   }),
+                   &impl);
+  g_signal_connect(view, "leave-fullscreen", G_CALLBACK(+[](WebKitWebView* v, Impl* self) {
+                     return Impl::OnFullScreen(v, self, false);
+                   }),
+                   &impl);
   g_signal_connect(view, "context-menu", G_CALLBACK(Impl::OnContextMenu), &impl);
   g_signal_connect(view, "script-dialog", G_CALLBACK(Impl::OnScriptDialog), &impl);
   g_signal_connect(impl.content, "script-message-received::clientExternal",
