@@ -77,6 +77,8 @@ class CGameDialog : public framework::CDialog, public toolkit::IWebBrowserEvents
   void DocumentComplete(toolkit::CWebBrowser* browser, const std::u16string& url) override;
   void TopDocumentChanged(toolkit::CWebBrowser* browser, const std::u16string& url) override;
   void FullScreenChanged(toolkit::CWebBrowser* browser, bool fullScreen) override;
+  void NewWindowRequested(toolkit::CWebBrowser* browser, const std::string& url,
+                          const std::string& initiatorOrigin) override;
 
   void MaximizeToWorkArea();
   void RestoreNormalSize();

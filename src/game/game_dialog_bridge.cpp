@@ -143,4 +143,9 @@ void CGameDialog::SendIdentity(const std::string& address) {
   for (; m_identityRequests > 0; --m_identityRequests) NotifyPage(game::kIdentity, record);
 }
 
+void CGameDialog::NewWindowRequested(toolkit::CWebBrowser*, const std::string& url,
+                                     const std::string& initiatorOrigin) {
+  common::OpenNewWindow(url, initiatorOrigin, m_bridgeOrigins);
+}
+
 }  // namespace game

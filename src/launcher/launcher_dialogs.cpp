@@ -155,6 +155,11 @@ void CLauncherStandardDlg::BeforeNavigate2(toolkit::CWebBrowser*, const std::u16
   OnOK();
 }
 
+void CLauncherStandardDlg::NewWindowRequested(toolkit::CWebBrowser*, const std::string& url,
+                                              const std::string& initiatorOrigin) {
+  common::OpenNewWindow(url, initiatorOrigin, m_handOffOrigins);
+}
+
 void CLauncherStandardDlg::OnClose() {
   if (common::AskCloseQuestion(this, m_config.settings)) OnOK();
 }

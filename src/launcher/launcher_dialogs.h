@@ -59,6 +59,8 @@ class CLauncherStandardDlg : public toolkit::CStandardDialog, public toolkit::IW
                        const std::u16string& frameName, const std::string& initiatorOrigin,
                        bool* cancel) override;
   void DocumentComplete(toolkit::CWebBrowser* browser, const std::u16string& url) override;
+  void NewWindowRequested(toolkit::CWebBrowser* browser, const std::string& url,
+                          const std::string& initiatorOrigin) override;
 
  private:
   bool CreateButton(const config::LinkEntry& entry, int number);

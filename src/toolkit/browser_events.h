@@ -21,6 +21,11 @@ class IWebBrowserEvents {
   // The top document is now the one at `url` (after NavigateComplete2 for it).
   virtual void TopDocumentChanged(CWebBrowser* browser, const std::u16string& url) {}
   virtual void DocumentComplete(CWebBrowser* browser, const std::u16string& url) {}
+  // A page asked for a new window (window.open, a link with a target of its own); the browser
+  // never opens one itself. `initiatorOrigin` is the origin of the document the player clicked
+  // just before, "" when the request came without a click or from no known document.
+  virtual void NewWindowRequested(CWebBrowser* browser, const std::string& url,
+                                  const std::string& initiatorOrigin) {}
   // An element of the page went full screen, or left it (Esc, or the page's own call); the
   // engine makes the browser's window cover the screen meanwhile.
   virtual void FullScreenChanged(CWebBrowser* browser, bool fullScreen) {}

@@ -1,11 +1,13 @@
 """What a player expects of a browser, in the client's windows: cookies that outlive a
 restart, a page that comes back after its process died, a page that guards itself with
-beforeunload still lets the player leave it, and a page's own full screen covers the screen."""
+beforeunload still lets the player leave it, a page's own full screen covers the screen, and
+new windows go to the desktop's browser only when a trusted page asks in answer to a click."""
 
 import os
 import shutil
 import subprocess
 import time
+import urllib.parse
 
 import pytest
 
@@ -144,3 +146,46 @@ def test_the_page_s_own_full_screen_covers_the_screen_and_esc_returns(display, t
         assert client.process.poll() is None
     finally:
         client.kill()
+
+
+NEWS = "https://news.example/item?id=7"  # never loaded: the desktop is asked to open it
+
+
+@pytest.mark.parametrize("window,mode,url,opens", [
+    ("game", "click", NEWS, True),
+    ("game", "link", NEWS, True),
+    ("launcher", "click", NEWS, True),
+    ("launcher", "link", NEWS, True),
+    ("game", "load", NEWS, False),  # no click
+    ("game", "click", "file:///etc/passwd", False),  # no web address
+    ("game", "frame", NEWS, False),  # a frame of another origin
+], ids=lambda v: v if isinstance(v, str) and "/" not in v else None)
+def test_a_new_window_opens_in_the_desktop_s_browser_only_for_a_trusted_click(
+        display, tmp_path, server, window, mode, url, opens):
+    foreign = harness.PageServer()
+    page = server.url("newwin.html?mode=%s&url=%s" % (mode, urllib.parse.quote(url, safe="")))
+    if mode == "frame":  # by way of a redirect, which keeps the brand's address short
+        server.redirects["/f"] = foreign.url(
+            "newwin.html?mode=click&url=" + urllib.parse.quote(url, safe=""))
+        page += "&frame=/f"
+    opened = tmp_path / "opened.txt"
+    opened.write_text("")
+    path = brand(tmp_path, server, page, first_url=page if window == "game" else "")
+    client = harness.Client(path, env=dict(os.environ, BROWSER=harness.RECORD_OPEN,
+                                           RECORD_OPEN_FILE=str(opened)))
+    try:
+        server.report("newwin", timeout=20)
+        time.sleep(1)
+        if mode != "load":
+            spot = (640, 400) if window == "game" else (ORIGIN[0] + 600, ORIGIN[1] + 250)
+            harness.pointer(("move", *spot), ("click", "1"))
+        (foreign if mode == "frame" else server).report("asked", timeout=10)
+        if opens:
+            assert harness.eventually(lambda: opened.read_text().splitlines() == [url], 10)
+        else:
+            time.sleep(2)
+            assert opened.read_text() == ""
+        assert client.process.poll() is None
+    finally:
+        client.kill()
+        foreign.close()

@@ -63,7 +63,8 @@ inline constexpr char kBridgeScript[] = R"js((function () {
 
 // Every document tells, from the isolated world, which address a link or form of it is about
 // to open, with its true origin. The engine's navigation decision names no source document;
-// this is how the owner learns which document started a navigation. An address somewhat
+// this is how the owner learns which document started a navigation, and which document the
+// player clicked last (an empty address). An address somewhat
 // longer than any the client opens is still announced, so that its refusal names the address.
 inline constexpr char kNavigationHandler[] = "clientNavigation";
 inline constexpr char kNavigationScript[] = R"js((function () {
@@ -72,6 +73,8 @@ inline constexpr char kNavigationScript[] = R"js((function () {
     window.webkit.messageHandlers.clientNavigation.postMessage([self.origin, url]);
   }
   document.addEventListener('click', function (e) {
+    // The player's own click, for a new window the document may ask for in answer to it.
+    if (e.isTrusted) window.webkit.messageHandlers.clientNavigation.postMessage([self.origin, '']);
     for (var n = e.target; n; n = n.parentNode) {
       if ((n.localName === 'a' || n.localName === 'area') && typeof n.href === 'string') {
         announce(n.href);

@@ -91,13 +91,20 @@ struct CWebBrowser::Impl {
   // The failure page: the address it stands for, and whether it is the document shown.
   std::string failedUrl;
   bool failurePending = false, failureShown = false;
-  gint64 lastCrash = 0;  // when the page process last ended unasked, monotonic microseconds
+  gint64 lastCrash = 0;     // when the page process last ended unasked, monotonic microseconds
+  std::string clickOrigin;  // the document the player clicked last, and when
+  gint64 clickTime = 0;
 
   // [origin, URL] from the navigation script of a document.
   static void OnNavigationMessage(WebKitUserContentManager*, WebKitJavascriptResult* message,
                                   Impl* self) {
     JSCValue* envelope = webkit_javascript_result_get_js_value(message);
     if (!jsc_value_is_array(envelope)) return;
+    if (ElementText(envelope, 1).empty()) {
+      self->clickOrigin = ElementText(envelope, 0);
+      self->clickTime = g_get_monotonic_time();
+      return;
+    }
     self->announcements.push_back({ElementText(envelope, 0), ElementText(envelope, 1)});
     if (self->announcements.size() > kMaxAnnouncements) self->announcements.pop_front();
   }
@@ -111,9 +118,26 @@ struct CWebBrowser::Impl {
       announcements.erase(std::next(it).base());
       return origin;
     }
-    SoupMessageHeaders* headers = webkit_uri_request_get_http_headers(request);
+    SoupMessageHeaders* headers = request ? webkit_uri_request_get_http_headers(request) : nullptr;
     const char* referrer = headers ? soup_message_headers_get_one(headers, "Referer") : nullptr;
     return referrer ? SecurityOrigin(referrer) : std::string();
+  }
+
+  // No second window: the owner hears of the request, with the clicked document's origin when
+  // the request answers the player's click of a moment ago.
+  static GtkWidget* OnCreate(WebKitWebView*, WebKitNavigationAction* action, Impl* self) {
+    WebKitURIRequest* request = webkit_navigation_action_get_request(action);
+    const std::string url = webkit_uri_request_get_uri(request);
+    std::string origin;
+    const bool clicked = webkit_navigation_action_is_user_gesture(action) &&
+                         g_get_monotonic_time() - self->clickTime < G_USEC_PER_SEC;
+    if (clicked) {
+      origin = self->InitiatorOrigin(url, nullptr);
+      if (origin.empty()) origin = self->clickOrigin;
+    }
+    self->clickTime = 0;  // one click, one window
+    if (self->events) self->events->NewWindowRequested(self->owner, url, origin);
+    return nullptr;
   }
 
   static gboolean OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision,
@@ -384,6 +408,7 @@ bool CWebBrowser::Create(const std::u16string& windowName, UINT style, const fra
   g_signal_connect(view, "load-failed-with-tls-errors", G_CALLBACK(Impl::OnTlsFailed), &impl);
   g_signal_connect(view, "web-process-terminated", G_CALLBACK(Impl::OnWebProcessTerminated), &impl);
   g_signal_connect(view, "key-press-event", G_CALLBACK(Impl::OnKeyPress), &impl);
+  g_signal_connect(view, "create", G_CALLBACK(Impl::OnCreate), &impl);
   g_signal_connect(view, "enter-fullscreen", G_CALLBACK(+[](WebKitWebView* v, Impl* self) {
                      return Impl::OnFullScreen(v, self, true);
                    }),
