@@ -3,10 +3,6 @@
 #include <algorithm>
 #include <cctype>
 
-#include "base/log.h"
-#include "base/text.h"
-#include "framework/window.h"
-
 namespace common {
 
 std::vector<std::string> TrustedOrigins(const std::string& url, const std::string& allowed,
@@ -40,17 +36,6 @@ bool IsWebLink(const std::string& url) {
   std::string lower = url.substr(0, 8);
   std::transform(lower.begin(), lower.end(), lower.begin(), ::tolower);
   return lower.rfind("http://", 0) == 0 || lower.rfind("https://", 0) == 0;
-}
-
-void OpenNewWindow(const std::string& url, const std::string& initiatorOrigin,
-                   const std::vector<std::string>& origins) {
-  const std::string who = initiatorOrigin.empty() ? "a page without a click" : initiatorOrigin;
-  if (!IsWebLink(url) || !OriginAllowed(initiatorOrigin, origins)) {
-    base::Log("page: a new window asked for by " + who + " opens nothing");
-    return;
-  }
-  base::Log("page: a new window asked for by " + who + " opens in the desktop's browser");
-  framework::ShellOpen(base::Utf8ToUtf16(url));
 }
 
 }  // namespace common

@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "base/text.h"
+#include "common/new_window.h"
 #include "common/page_trust.h"
 #include "framework/http.h"
 #include "framework/machine.h"

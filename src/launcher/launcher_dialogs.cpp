@@ -5,6 +5,7 @@
 #include "base/log.h"
 #include "base/text.h"
 #include "common/close_question.h"
+#include "common/new_window.h"
 #include "common/page_trust.h"
 #include "launcher/handoff.h"
 #include "update/update_worker.h"
