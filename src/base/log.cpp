@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <ctime>
 #include <mutex>
+#include <vector>
 
 #include "base/text.h"
 
@@ -12,6 +13,7 @@ namespace {
 struct LogFile {
   std::mutex lock;
   std::string path;
+  std::vector<std::string> held;
 };
 
 LogFile& TheLog() {
@@ -29,7 +31,8 @@ std::string Line(const std::string& text) {
   gmtime_r(&now, &utc);
 #endif
   std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H:%M:%S", &utc);
-  return std::string(stamp) + " " + EscapeControls(text) + "\n";
+  const std::string line = std::string(stamp) + " " + EscapeControls(text) + "\n";
+  return line.size() > kMaxLogBytes / 4 ? line.substr(0, kMaxLogBytes / 4 - 1) + "\n" : line;
 }
 
 long FileSize(const std::string& path) {
@@ -41,28 +44,36 @@ long FileSize(const std::string& path) {
   return size < 0 ? 0 : size;
 }
 
+void Append(const std::string& path, const std::string& line) {
+  if (FileSize(path) + static_cast<long>(line.size()) > static_cast<long>(kMaxLogBytes)) {
+    const std::string older = path + ".1";
+    std::remove(older.c_str());
+    std::rename(path.c_str(), older.c_str());
+  }
+  if (FILE* file = std::fopen(path.c_str(), "ab")) {
+    std::fputs(line.c_str(), file);
+    std::fclose(file);
+  }
+}
+
 }  // namespace
 
 void SetLogFile(const std::string& path) {
-  std::lock_guard<std::mutex> hold(TheLog().lock);
-  TheLog().path = path;
+  LogFile& log = TheLog();
+  std::lock_guard<std::mutex> hold(log.lock);
+  log.path = path;
+  if (path.empty()) return;
+  for (const std::string& line : log.held) Append(path, line);
+  log.held.clear();
 }
 
 void Log(const std::string& text) {
   LogFile& log = TheLog();
   std::lock_guard<std::mutex> hold(log.lock);
-  if (log.path.empty()) return;
-  std::string line = Line(text);
-  if (line.size() > kMaxLogBytes / 4) line = line.substr(0, kMaxLogBytes / 4 - 1) + "\n";
-  if (FileSize(log.path) + static_cast<long>(line.size()) > static_cast<long>(kMaxLogBytes)) {
-    const std::string older = log.path + ".1";
-    std::remove(older.c_str());
-    std::rename(log.path.c_str(), older.c_str());
-  }
-  if (FILE* file = std::fopen(log.path.c_str(), "ab")) {
-    std::fputs(line.c_str(), file);
-    std::fclose(file);
-  }
+  if (!log.path.empty())
+    Append(log.path, Line(text));
+  else if (log.held.size() < kMaxHeldLines)
+    log.held.push_back(Line(text));
 }
 
 }  // namespace base

@@ -39,4 +39,24 @@ TEST(Log, StaysWithinItsBoundAndKeepsThePreviousPart) {
   std::remove((path + ".1").c_str());
 }
 
+TEST(Log, LinesBeforeTheFileIsKnownAreWrittenWhenItIs) {
+  const std::string path = testing_support::TempFolder() + framework::kPathSeparator + "held.log";
+  std::remove(path.c_str());
+  base::SetLogFile("");
+  base::Log("start: before the brand is read");
+  for (size_t i = 0; i < base::kMaxHeldLines + 10; ++i) base::Log("held " + std::to_string(i));
+  base::SetLogFile(path);
+  base::Log("start: brand read");
+  base::SetLogFile("");
+
+  const std::string text = Read(path);
+  const size_t first = text.find("start: before the brand is read\n");
+  ASSERT_NE(first, std::string::npos);
+  EXPECT_LT(first, text.find("start: brand read\n"));
+  EXPECT_NE(text.find("held 0\n"), std::string::npos);
+  // Beyond the bound nothing more is held.
+  EXPECT_EQ(text.find("held " + std::to_string(base::kMaxHeldLines + 9) + "\n"), std::string::npos);
+  std::remove(path.c_str());
+}
+
 }  // namespace
