@@ -24,7 +24,11 @@ void ShowStartupFailure(const std::string& text) {
 }  // namespace
 
 LauncherApp::LauncherApp() {
-  config.SetFailureReporter(ShowStartupFailure);
+  config.SetFailureReporter([this](const std::string& text) {
+    // A brand that can't be read names no folder: the log goes to the program's.
+    if (dataFolder.empty()) OpenDataFolder("");
+    ShowStartupFailure(text);
+  });
 }
 
 bool LauncherApp::InitInstance() {
@@ -38,16 +42,14 @@ bool LauncherApp::InitInstance() {
   framework::EnableControlContainer();
   gdiplusToken = framework::ImagingStartup();
   const std::string currentDirectory = framework::CurrentDirectory();
-  const std::string dataFolder = framework::AppDataFolder();
-  if (!dataFolder.empty()) base::SetLogFile(dataFolder + framework::kPathSeparator + "client.log");
-  base::Log("start: " + framework::ModulePath());
+  base::Log("start: " + framework::ModulePath());  // held until the brand names the folder
   update::RemoveUpdateLeftovers(currentDirectory);
-  update::RemoveUpdateDownloads(dataFolder);
   if (!LoadConfiguration()) return false;
+  update::RemoveUpdateDownloads(dataFolder);
   base::Log(std::string("start: brand \"") + config.settings.title + "\", version " +
             config.settings.version);
   app::EnsureDesktopShortcut(config.settings, framework::ModulePath(), framework::DesktopFolder(),
-                             currentDirectory, ApplyBrandFace(dataFolder));
+                             currentDirectory, ApplyBrandFace());
 
   framework::CCommandLineInfo commandLine;
   ParseCommandLine(commandLine);
@@ -56,11 +58,24 @@ bool LauncherApp::InitInstance() {
 }
 
 bool LauncherApp::LoadConfiguration() {
-  return config.OpenArchive() && config.LoadConfigText() && config.ParseSettings() &&
-         config.LoadBitmapMember(config::kLauncherImage, &launcherImage);
+  if (!config.OpenArchive() || !config.LoadConfigText() || !config.ParseSettings()) return false;
+  OpenDataFolder(app::DataFolderName(config.settings, framework::ModulePath()));
+  return config.LoadBitmapMember(config::kLauncherImage, &launcherImage);
 }
 
-std::string LauncherApp::ApplyBrandFace(const std::string& dataFolder) {
+void LauncherApp::OpenDataFolder(const std::string& brandName) {
+  const framework::DataFolderMove move =
+      brandName.empty() ? framework::DataFolderMove{} : framework::NameAppDataFolder(brandName);
+  dataFolder = framework::AppDataFolder();
+  if (dataFolder.empty()) return;
+  base::SetLogFile(dataFolder + framework::kPathSeparator + "client.log");
+  if (!move.from.empty())
+    base::Log("start: the data kept in " + move.from +
+              (move.moved ? " moved to " + dataFolder
+                          : " could not be moved to " + dataFolder + "; they stay there"));
+}
+
+std::string LauncherApp::ApplyBrandFace() {
   std::vector<uint8_t> png;
   if (config.ReadMember(config::kBrandIcon, &png)) {
     framework::Bitmap icon;

@@ -41,12 +41,17 @@ class LauncherApp : public framework::CWinApp {
 
  private:
   bool LoadConfiguration();
+  // Names the data folder after the brand ("" when none could be read) and starts the log
+  // there.
+  void OpenDataFolder(const std::string& brandName);
   // The brand's icon and window class, before any window is made. Answers the icon file
   // written for the desktop entry, or "" when none could be written.
-  std::string ApplyBrandFace(const std::string& dataFolder);
+  std::string ApplyBrandFace();
   // Shows the first window and what follows it.
   void RunWindows(const app::FirstWindow& first);
   void OpenGameWindow(const std::string& url);
+
+  std::string dataFolder;  // empty until the brand names it
 };
 
 }  // namespace app

@@ -26,6 +26,13 @@ std::string ShortcutName(const std::string& initname, const std::string& executa
   return base::StemOf(base::FileNameOf(executablePath));
 }
 
+std::string DataFolderName(const config::GlobalSettings& settings,
+                           const std::string& executablePath) {
+  if (IsPlainShortcutName(settings.initname)) return settings.initname;
+  if (IsPlainShortcutName(settings.title)) return settings.title;
+  return ShortcutName("", executablePath);
+}
+
 bool LinkExistsOnDesktop(const std::string& executable, const std::string& desktop) {
   std::vector<std::string> names;
   if (executable.empty() || desktop.empty() || !framework::ListLinkFiles(desktop, &names))

@@ -15,6 +15,12 @@ bool IsPlainShortcutName(const std::string& name);
 // extension.
 std::string ShortcutName(const std::string& initname, const std::string& executablePath);
 
+// The name of the brand's data folder: initname, else the title, when one is a plain file
+// name; else the executable's name. Not the executable's first, so that a renamed or
+// re-downloaded copy of the same brand finds its data.
+std::string DataFolderName(const config::GlobalSettings& settings,
+                           const std::string& executablePath);
+
 // Whether a link file in `desktop` starts `executable` (exact, case-sensitive). At most 1001
 // link files are examined.
 bool LinkExistsOnDesktop(const std::string& executable, const std::string& desktop);

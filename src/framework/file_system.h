@@ -26,8 +26,21 @@ bool EnsurePrivateFolder(const std::string& path);
 // Removes the files directly inside `folder` (links themselves, never what they name).
 void RemoveFilesIn(const std::string& folder);
 
-// The client's own folder for application data (created when missing), named after the
-// program.
+// The client's own folder for application data (created when missing). Named after the
+// program until NameAppDataFolder names it after the brand.
 std::string AppDataFolder();
+
+// What became of the data an earlier build kept under the program's name.
+struct DataFolderMove {
+  std::string from;  // empty: there was nothing to move
+  bool moved = false;
+};
+
+// Names the data folder after the brand (`name`, one plain file name), so that a renamed or
+// re-downloaded copy of the brand finds its data. On Linux, where the pages' data (cookies,
+// storage, caches) live in it too, a folder an earlier build kept under the program's name is
+// moved there once, while the brand has none. On Windows the folder keeps the executable's
+// name: the browser control keeps the pages' data per user itself.
+DataFolderMove NameAppDataFolder(const std::string& name);
 
 }  // namespace framework

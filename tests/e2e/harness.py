@@ -18,6 +18,15 @@ DEMO_CONFIG = os.path.join(ROOT, "demo", "config")
 SCREENSHOTS = os.path.join(BUILD, "e2e-screenshots")
 
 
+def demo_setting(key):
+    text = open(os.path.join(DEMO_CONFIG, "cg.txt"), encoding="utf-8").read()
+    return re.search(r"(?m)^%s=(.*)$" % key, text).group(1).strip()
+
+
+# The demo brand's data folder (client.log, the pages' data) is named after its initname.
+BRAND_FOLDER = demo_setting("initname")
+
+
 class Display:
     """An Xvfb server on a free display number, ended when the tests end."""
 

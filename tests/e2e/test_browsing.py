@@ -91,6 +91,80 @@ def test_a_lasting_cookie_outlives_a_restart_and_a_session_cookie_does_not(displ
         client.kill()
 
 
+KEPT = "level 7|player=7"  # what saves.html finds after a run: its save, its sign-in cookie
+
+
+def saves(server):
+    return [r["value"] for r in server.reports if r["what"] == "saves"]
+
+
+def saves_brand(tmp_path, server, **settings):
+    return brand(tmp_path, server, server.url("login.html"), first_url=server.url("saves.html"),
+                 settings=settings)
+
+
+def play_once(path, env, server):
+    """Runs the client on saves.html; answers what the page found of earlier runs."""
+    before = len(saves(server))
+    client = harness.Client(path, env=env)
+    try:
+        assert harness.eventually(lambda: len(saves(server)) > before, 30)
+        time.sleep(2)  # the engine stores local storage a moment after the page asked
+    finally:
+        client.kill()
+    return saves(server)[-1]
+
+
+def data_env(tmp_path):
+    return dict(os.environ, XDG_DATA_HOME=str(tmp_path / "data"),
+                XDG_CACHE_HOME=str(tmp_path / "cache"))
+
+
+def test_saves_and_sign_in_belong_to_the_brand_not_the_file_name(display, tmp_path, server):
+    env = data_env(tmp_path)
+    path = saves_brand(tmp_path / "first", server)
+    assert play_once(path, env, server) == "|"
+    renamed = str(tmp_path / "first" / "client (1)")
+    os.rename(path, renamed)
+    assert play_once(renamed, env, server) == KEPT
+    # Another brand on the same machine, on the same game server, starts with its own.
+    other = saves_brand(tmp_path / "other", server, initname="另一个游戏", title="另一个游戏")
+    assert play_once(other, env, server) == "|"
+
+
+@pytest.mark.parametrize("earlier", ["an earlier build", "another program"])
+def test_the_first_start_takes_over_what_an_earlier_build_kept(display, tmp_path, server,
+                                                                earlier):
+    env = data_env(tmp_path)
+    data, caches = tmp_path / "data", tmp_path / "cache"
+    path = str(tmp_path / "client")
+    old = data / "client"  # an earlier build named its folders after the program
+    if earlier == "an earlier build":
+        # A brand with no name keeps its data where an earlier build kept them.
+        shutil.copy(saves_brand(tmp_path / "old", server, initname="", title=""), path)
+        assert play_once(path, env, server) == "|"
+        shutil.rmtree(old / "cache")  # an earlier build kept its caches apart
+        (caches / "client" / "WebKitCache").mkdir(parents=True)
+        (caches / "client" / "WebKitCache" / "record").write_text("cached")
+    else:
+        old.mkdir(parents=True)
+        (old / "notes.txt").write_text("another program's")
+    shutil.copy(saves_brand(tmp_path / "new", server), path)
+    found = play_once(path, env, server)
+    folder = data / harness.BRAND_FOLDER
+    log = (folder / "client.log").read_text()
+    if earlier == "an earlier build":
+        assert found == KEPT
+        assert not old.exists() and not (caches / "client").exists()
+        assert "start: the data kept in %s moved to %s" % (old, folder) in log
+        assert log.count("start: brand") == 2, "the earlier runs' log was not kept"
+        assert (folder / "cache" / "WebKitCache" / "record").read_text() == "cached"
+    else:
+        assert found == "|"
+        assert (old / "notes.txt").read_text() == "another program's"
+        assert "moved" not in log
+
+
 def page_processes(pid):
     out = subprocess.run(["ps", "--ppid", str(pid), "-o", "pid=,comm="], capture_output=True,
                          text=True).stdout
@@ -113,7 +187,7 @@ def test_a_page_whose_process_dies_comes_back(display, tmp_path, server, window)
     else:
         path, report = brand(tmp_path, server, server.url("login.html")), "login-loaded"
     client = harness.Client(path, env=dict(os.environ, XDG_DATA_HOME=str(data)))
-    log = data / "client" / "client.log"
+    log = data / harness.BRAND_FOLDER / "client.log"
     loads = lambda: len([r for r in server.reports if r["what"] == report])
     try:
         assert harness.eventually(lambda: loads() == 1, 20)

@@ -446,7 +446,7 @@ def test_a_game_page_that_does_not_load_is_logged(display, tmp_path, page):
     assert harness.pack(config, client_path).returncode == 0
     data = tmp_path / "data"
     client = harness.Client(client_path, env=dict(os.environ, XDG_DATA_HOME=str(data)))
-    log = data / "client" / "client.log"
+    log = data / harness.BRAND_FOLDER / "client.log"
     expected = "page: http://127.0.0.1:%d did not load: " % port
 
     def logged():

@@ -98,7 +98,7 @@ def test_a_status_notifier_host_shows_the_item(status_notifier_desktop):
     subprocess.run(["xdotool", "key", "Home"])
     assert harness.eventually(hidden, 10)
     assert harness.eventually(lambda: host.items, 10)
-    assert host.item_property("IconName") == str(data / "client" / "icon.png")
+    assert host.item_property("IconName") == str(data / harness.BRAND_FOLDER / "icon.png")
     assert host.item_property("Title") == "演示游戏"
     # The host's secondary activation (a middle click) toggles, as a click elsewhere does.
     host.call_item("SecondaryActivate", GLib.Variant("(ii)", (0, 0)))
@@ -168,8 +168,9 @@ def test_cache_cleaning_after_the_confirmation(display, tmp_path):
         "cg.txt": brand_text(server.url("game.html"), "")})
     client_path = str(tmp_path / "client")
     assert harness.pack(config, client_path).returncode == 0
-    cache = tmp_path / "cache"
-    env = dict(os.environ, XDG_CACHE_HOME=str(cache))
+    data = tmp_path / "data"
+    cache = data / harness.BRAND_FOLDER / "cache"
+    env = dict(os.environ, XDG_DATA_HOME=str(data))
     client = subprocess.Popen([client_path], cwd=str(tmp_path), env=env)
     records = lambda: [p for p in cache.rglob("Records/*/Resource/*") if p.is_file()]
     try:

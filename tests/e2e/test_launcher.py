@@ -17,8 +17,11 @@ ORIGIN = (202, 110)   # centred on 1280 x 800 by the framed size, as the system 
 
 
 def brand(tmp_path, server, login, first_url="", header="client://loadgame|", icon=None,
-          bridge_origins=""):
+          bridge_origins="", settings=None):
+    """Packs the demo brand with these changes; `settings` are further [global] keys."""
     text = open(os.path.join(harness.DEMO_CONFIG, "cg.txt"), encoding="utf-8").read()
+    for key, value in (settings or {}).items():
+        text = re.sub(r"(?m)^%s=.*$" % key, "%s=%s" % (key, value), text, count=1)
     text = re.sub(r"(?m)^bridgeOrigins=.*$", "bridgeOrigins=" + bridge_origins, text)
     text = re.sub(r"(?m)^firstUrl=.*$", "firstUrl=" + first_url, text)
     text = re.sub(r"(?m)^gameheader=.*$", "gameheader=" + header, text)
@@ -153,7 +156,7 @@ def test_a_frame_of_another_origin_hands_nothing_over(display, tmp_path, server,
         time.sleep(3.0)
         assert not any(r["what"] == "landed" for r in server.reports)
         assert launcher_shown()
-        log = (data / "client" / "client.log").read_text()
+        log = (data / harness.BRAND_FOLDER / "client.log").read_text()
         assert "hand-off: refused from " in log
         assert "starts the game" not in log
     finally:
@@ -236,7 +239,7 @@ def test_desktop_shortcut_is_written_once(display, tmp_path, server, bolihk):
     entry = (desktop / entries[0]).read_text(encoding="utf-8")
     assert 'Exec="%s"' % path in entry
     # Without a brand icon, the executable's own, written where the entry finds it.
-    icon = home / ".local" / "share" / "client" / "icon.png"
+    icon = home / ".local" / "share" / harness.BRAND_FOLDER / "icon.png"
     assert "\nIcon=%s\n" % icon in entry
     assert "\nStartupWMClass=演示游戏\n" in entry
     assert harness.picture_size(str(icon)) == (48, 48)
@@ -286,7 +289,7 @@ def test_both_windows_show_the_brand_icon_and_class(display, tmp_path, server, w
             assert {tuple(set(pixels)) for _, _, pixels in icons} == {(0xFFE02030,)}
             assert window_class(w) == ["演示游戏", "演示游戏"]
         # The file that desktop entries and trays take is the brand's icon too.
-        saved = data / "client" / "icon.png"
+        saved = data / harness.BRAND_FOLDER / "icon.png"
         assert harness.picture_size(str(saved)) == (96, 96)
     finally:
         client.kill()
@@ -317,7 +320,7 @@ def test_an_address_longer_than_a_browser_opens_is_refused_not_cut(display, tmp_
     client = harness.Client(brand(tmp_path, server, login),
                             env=dict(os.environ, XDG_DATA_HOME=str(data)))
     try:
-        log = data / "client" / "client.log"
+        log = data / harness.BRAND_FOLDER / "client.log"
         assert harness.eventually(lambda: log.exists() and "game: not opened" in log.read_text(),
                                   25), log.read_text() if log.exists() else "no log"
         assert "bytes long, more than a browser opens" in log.read_text()

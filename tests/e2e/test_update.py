@@ -119,7 +119,7 @@ def test_a_newer_signed_build_replaces_the_client(display, tmp_path, site, versi
     client, old, new, env, data = prepare(tmp_path, site, version_text)
     process = subprocess.Popen([client], cwd=os.path.dirname(client), env=env)
     try:
-        assert harness.exit_code(process, 60, data / "launcher" / "client.log") == 0, \
+        assert harness.exit_code(process, 60, data / harness.BRAND_FOLDER / "client.log") == 0, \
             server.requested
         assert server.report("landed", timeout=30).endswith("landed.html?build=2")
         assert open(client, "rb").read() == new
@@ -162,7 +162,7 @@ def test_no_update_runs_without_a_trusted_newer_build(display, tmp_path, site, w
                                         publish, build)
     process = subprocess.Popen([client], cwd=os.path.dirname(client), env=env)
     try:
-        log = data / "launcher" / "client.log"
+        log = data / harness.BRAND_FOLDER / "client.log"
         assert harness.eventually(lambda: log.exists() and REASONS[what] in log.read_text(), 20), \
             log.read_text() if log.exists() else "no client.log"
         time.sleep(2)
@@ -327,7 +327,7 @@ def test_redirects_to_another_path_and_port_are_followed(display, tmp_path, site
             settings={"versionUrl": "/moved/version.txt", "exeUrl": "/moved/launcher.bin"})
         process = subprocess.Popen([client], cwd=os.path.dirname(client), env=env)
         try:
-            assert harness.exit_code(process, 60, data / "launcher" / "client.log") == 0
+            assert harness.exit_code(process, 60, data / harness.BRAND_FOLDER / "client.log") == 0
             assert harness.eventually(lambda: "2" in landed_builds(server), 30)
             assert open(client, "rb").read() == new
             assert "/update/version.txt" in mirror.requested
@@ -406,7 +406,7 @@ def test_an_install_folder_the_player_cannot_write_is_tried_once(display, tmp_pa
             assert subprocess.run(["pgrep", "-f", installed], capture_output=True).stdout
             assert open(installed, "rb").read() == old
             assert sorted(os.listdir(games)) == ["home", "launcher"]
-            update_folder = os.path.join(home, "data", "launcher", "update")
+            update_folder = os.path.join(home, "data", harness.BRAND_FOLDER, "update")
             assert os.listdir(update_folder) == []
         finally:
             process.kill()
@@ -430,7 +430,7 @@ def test_what_another_user_plants_in_the_current_folder_is_never_followed(displa
         subprocess.run(as_user(OTHER_USER) + make, check=True)
         process = subprocess.Popen([client], cwd=games, env=env)
         try:
-            assert harness.exit_code(process, 60, data / "launcher" / "client.log") == 0
+            assert harness.exit_code(process, 60, data / harness.BRAND_FOLDER / "client.log") == 0
             assert harness.eventually(lambda: "2" in landed_builds(server), 30)
             assert open(client, "rb").read() == new
             assert private.read_text() == "the player's own"
@@ -446,8 +446,8 @@ def test_an_update_folder_that_is_a_link_is_not_used(display, tmp_path, site):
     client, old, _, env, data = prepare(tmp_path, site, "2.0\n")
     elsewhere = tmp_path / "elsewhere"
     elsewhere.mkdir()
-    (data / "launcher").mkdir(parents=True)
-    os.symlink(elsewhere, data / "launcher" / "update")
+    (data / harness.BRAND_FOLDER).mkdir(parents=True)
+    os.symlink(elsewhere, data / harness.BRAND_FOLDER / "update")
     process = subprocess.Popen([client], cwd=os.path.dirname(client), env=env)
     try:
         time.sleep(6)

@@ -65,6 +65,28 @@ TEST(ShortcutName, FromInitnameOrTheExecutable) {
     EXPECT_EQ(app::ShortcutName(initname, "/opt/games/launcher"), "launcher") << initname;
 }
 
+TEST(DataFolderName, TheBrandsNameBeforeTheExecutables) {
+  const struct {
+    const char* initname;
+    const char* title;
+    const char* executable;
+    const char* expected;
+  } cases[] = {
+      {"演示游戏", "Demo", "/opt/games/client (1)", "演示游戏"},
+      {"", "Demo Game", "/home/p/Downloads/client (1)", "Demo Game"},
+      {"", "", "/home/p/Downloads/client (1)", "client (1)"},
+      // A name that is a path is passed over, as for the shortcut.
+      {"../../.config", "Demo", "/opt/games/client", "Demo"},
+      {"a/b", "x/../y", "/opt/games/client", "client"},
+  };
+  for (const auto& c : cases) {
+    config::GlobalSettings settings;
+    std::snprintf(settings.initname, sizeof settings.initname, "%s", c.initname);
+    std::snprintf(settings.title, sizeof settings.title, "%s", c.title);
+    EXPECT_EQ(app::DataFolderName(settings, c.executable), c.expected) << c.initname << c.title;
+  }
+}
+
 TEST_F(ShortcutTest, AnInitnameWithAPathStaysOnTheDesktop) {
   std::snprintf(m_settings.initname, sizeof m_settings.initname, "..%cescaped", kSep);
   app::EnsureDesktopShortcut(m_settings, m_executable, m_desktop, "elsewhere", "");

@@ -6,6 +6,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <initializer_list>
+
 #include "framework/file_system.h"
 
 namespace framework {
@@ -59,13 +61,67 @@ void RemoveFilesIn(const std::string& folder) {
   closedir(dir);
 }
 
-std::string AppDataFolder() {
-  gchar* folder = g_build_filename(g_get_user_data_dir(),
-                                   g_get_prgname() ? g_get_prgname() : "launcher", nullptr);
-  g_mkdir_with_parents(folder, 0700);
+namespace {
+
+std::string& BrandName() {
+  static std::string name;
+  return name;
+}
+
+std::string ProgramName() {
+  return g_get_prgname() ? g_get_prgname() : "launcher";
+}
+
+std::string FolderIn(const char* parent, const std::string& name) {
+  gchar* folder = g_build_filename(parent, name.c_str(), nullptr);
   std::string result = folder;
   g_free(folder);
   return result;
+}
+
+bool Present(const std::string& path) {
+  struct stat info {};
+  return lstat(path.c_str(), &info) == 0;
+}
+
+// A folder under a common name ("game", "launcher") may be another program's: only one that
+// holds what the client leaves is taken.
+bool HoldsAny(const std::string& folder, std::initializer_list<const char*> entries) {
+  for (const char* entry : entries)
+    if (Present(folder + "/" + entry)) return true;
+  return false;
+}
+
+// Moves a folder of an earlier build to where this one keeps it, unless something is there.
+bool MoveOnce(const std::string& from, const std::string& to) {
+  return from != to && !Present(to) && rename(from.c_str(), to.c_str()) == 0;
+}
+
+}  // namespace
+
+std::string AppDataFolder() {
+  const std::string& brand = BrandName();
+  const std::string folder = FolderIn(g_get_user_data_dir(), brand.empty() ? ProgramName() : brand);
+  g_mkdir_with_parents(folder.c_str(), 0700);
+  return folder;
+}
+
+DataFolderMove NameAppDataFolder(const std::string& name) {
+  BrandName() = name;
+  DataFolderMove move;
+  const std::string before = FolderIn(g_get_user_data_dir(), ProgramName());
+  const std::string after = FolderIn(g_get_user_data_dir(), name);
+  if (before != after && !Present(after) &&
+      HoldsAny(before, {"client.log", "cookies.sqlite", "localstorage", "storage"})) {
+    move.from = before;
+    move.moved = MoveOnce(before, after);
+  }
+  // The engine kept its caches apart; they join the rest of the data now. Another file system
+  // leaves them where they are: a cache is fetched again.
+  const std::string caches = FolderIn(g_get_user_cache_dir(), ProgramName());
+  g_mkdir_with_parents(after.c_str(), 0700);
+  if (HoldsAny(caches, {"WebKitCache", "CacheStorage"})) MoveOnce(caches, after + "/cache");
+  return move;
 }
 
 }  // namespace framework

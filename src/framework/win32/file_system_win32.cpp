@@ -73,11 +73,16 @@ std::string AppDataFolder() {
   if (FAILED(SHGetFolderPathA(nullptr, CSIDL_APPDATA | CSIDL_FLAG_CREATE, nullptr,
                               SHGFP_TYPE_CURRENT, roaming)))
     return {};
-  // Named after the executable, as the program name names it on Linux.
+  // Named after the executable: the browser control keeps the pages' data per user itself,
+  // so nothing here needs to follow the brand.
   const std::string name = base::StemOf(base::FileNameOf(ModulePath()));
   const std::string folder = std::string(roaming) + "\\" + (name.empty() ? "launcher" : name);
   CreateDirectoryA(folder.c_str(), nullptr);
   return folder;
+}
+
+DataFolderMove NameAppDataFolder(const std::string&) {
+  return {};
 }
 
 }  // namespace framework

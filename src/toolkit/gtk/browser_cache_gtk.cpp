@@ -1,14 +1,12 @@
-// The engine's caches on WebKitGTK: those of the default web context, which every browser of
-// the client shares.
-#include <webkit2/webkit2.h>
-
+// The engine's caches on WebKitGTK: those of the web context that every browser of the client
+// shares.
 #include "toolkit/browser_cache.h"
+#include "toolkit/gtk/web_context_gtk.h"
 
 namespace toolkit {
 
 void ClearBrowserCache() {
-  WebKitWebsiteDataManager* data =
-      webkit_web_context_get_website_data_manager(webkit_web_context_get_default());
+  WebKitWebsiteDataManager* data = webkit_web_context_get_website_data_manager(ClientWebContext());
   webkit_website_data_manager_clear(
       data,
       static_cast<WebKitWebsiteDataTypes>(WEBKIT_WEBSITE_DATA_DISK_CACHE |

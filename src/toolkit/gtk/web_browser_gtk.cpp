@@ -10,12 +10,12 @@
 #include <vector>
 
 #include "base/text.h"
-#include "framework/file_system.h"
 #include "framework/gtk/native_gtk.h"
 #include "framework/message_box.h"
 #include "toolkit/gtk/page_scripts_gtk.h"
 #include "toolkit/gtk/page_wait_gtk.h"
 #include "toolkit/gtk/script_values_gtk.h"
+#include "toolkit/gtk/web_context_gtk.h"
 #include "toolkit/gtk/web_document_gtk.h"
 #include "toolkit/web_browser.h"
 
@@ -24,42 +24,6 @@ namespace {
 
 constexpr int kMaxArguments = 64;         // more from a page are dropped
 constexpr size_t kMaxAnnouncements = 16;  // the latest; a navigation follows its own at once
-
-// Whatever still becomes a download (a link with a download attribute) ends before a file is
-// chosen.
-void RefuseDownloads() {
-  static const bool connected = [] {
-    g_signal_connect(webkit_web_context_get_default(), "download-started",
-                     G_CALLBACK(+[](WebKitWebContext*, WebKitDownload* download, gpointer) {
-                       g_signal_connect(download, "decide-destination",
-                                        G_CALLBACK(+[](WebKitDownload* d, gchar*, gpointer) {
-                                          webkit_download_cancel(d);
-                                          return TRUE;
-                                        }),
-                                        nullptr);
-                       webkit_download_cancel(download);
-                     }),
-                     nullptr);
-    return true;
-  }();
-  (void)connected;
-}
-
-// Cookies live as long as the server or page asked, across runs, as in a browser: WebKit keeps
-// them only in memory unless told where to store them. In the client's data folder, where the
-// engine keeps its other data too.
-void KeepCookies() {
-  static const bool kept = [] {
-    const std::string folder = framework::AppDataFolder();
-    if (folder.empty()) return false;
-    const std::string file = folder + "/cookies.sqlite";
-    webkit_cookie_manager_set_persistent_storage(
-        webkit_web_context_get_cookie_manager(webkit_web_context_get_default()), file.c_str(),
-        WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
-    return true;
-  }();
-  (void)kept;
-}
 
 void RunLater(std::function<void()> task) {
   g_idle_add(
@@ -390,7 +354,8 @@ bool CWebBrowser::Create(const std::u16string& windowName, UINT style, const fra
                          framework::CWnd* parent, int controlId) {
   Impl& impl = *m_impl;
   impl.content = webkit_user_content_manager_new();
-  GtkWidget* view = webkit_web_view_new_with_user_content_manager(impl.content);
+  GtkWidget* view = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", ClientWebContext(),
+                                            "user-content-manager", impl.content, nullptr));
   impl.view = WEBKIT_WEB_VIEW(view);
   if (!framework::NativeWindow::Host(this, parent, view, rect, style, controlId)) {
     gtk_widget_destroy(view);
@@ -399,8 +364,6 @@ bool CWebBrowser::Create(const std::u16string& windowName, UINT style, const fra
   }
   impl.document.m_view = impl.view;
   m_text = windowName;
-  RefuseDownloads();
-  KeepCookies();
   g_signal_connect(view, "decide-policy", G_CALLBACK(Impl::OnDecidePolicy), &impl);
   g_signal_connect(view, "load-changed", G_CALLBACK(Impl::OnLoadChanged), &impl);
   g_signal_connect(view, "load-changed", G_CALLBACK(Impl::OnLoadFinished), &impl);
