@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "base/text.h"
 #include "common/page_trust.h"
 #include "game/bridge_rules.h"
 
@@ -40,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   common::OriginAllowed(raw, common::TrustedOrigins(raw, raw, [](const std::string& url) {
                           return url.substr(0, url.find('/', url.find("://") + 3));
                         }));
-  common::IsWebLink(raw);
+  base::IsWebLink(raw);
   uint32_t tick = 0;
   if (size >= 2) game::FilterKey(0x100 + data[0] % 6, data[1], size % 2, size, &tick);
   return 0;

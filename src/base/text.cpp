@@ -1,5 +1,6 @@
 #include "base/text.h"
 
+#include <cctype>
 #include <climits>
 #include <cstdio>
 #include <cstring>
@@ -178,6 +179,12 @@ std::string EscapeControls(const std::string& text) {
     }
   }
   return out;
+}
+
+bool IsWebLink(const std::string& url) {
+  std::string scheme = url.substr(0, 8);
+  for (char& c : scheme) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return scheme.rfind("http://", 0) == 0 || scheme.rfind("https://", 0) == 0;
 }
 
 }  // namespace base

@@ -37,6 +37,10 @@ std::string JsonStringArray(const std::vector<std::u16string>& texts);
 // can go to a terminal or a line-based file as one line.
 std::string EscapeControls(const std::string& text);
 
+// An http or https address (the scheme in any letter case): what may be handed to the desktop's
+// browser, or loaded again.
+bool IsWebLink(const std::string& url);
+
 // atoi: leading white space, one sign, decimal digits up to the first other character;
 // no digits gives 0, overflow saturates at INT_MAX / INT_MIN.
 int ParseInt(const char* text);

@@ -10,7 +10,7 @@ namespace common {
 void OpenNewWindow(const std::string& url, const std::string& initiatorOrigin,
                    const std::vector<std::string>& origins) {
   const std::string who = initiatorOrigin.empty() ? "a page without a click" : initiatorOrigin;
-  if (!IsWebLink(url) || !OriginAllowed(initiatorOrigin, origins)) {
+  if (!base::IsWebLink(url) || !OriginAllowed(initiatorOrigin, origins)) {
     base::Log("page: a new window asked for by " + who + " opens nothing");
     return;
   }

@@ -1,7 +1,6 @@
 #include "common/page_trust.h"
 
 #include <algorithm>
-#include <cctype>
 
 namespace common {
 
@@ -30,12 +29,6 @@ std::vector<std::string> TrustedOrigins(const std::string& url, const std::strin
 bool OriginAllowed(const std::string& origin, const std::vector<std::string>& origins) {
   if (origin.empty() || origin == "null") return false;
   return std::find(origins.begin(), origins.end(), origin) != origins.end();
-}
-
-bool IsWebLink(const std::string& url) {
-  std::string lower = url.substr(0, 8);
-  std::transform(lower.begin(), lower.end(), lower.begin(), ::tolower);
-  return lower.rfind("http://", 0) == 0 || lower.rfind("https://", 0) == 0;
 }
 
 }  // namespace common

@@ -20,7 +20,4 @@ std::vector<std::string> TrustedOrigins(const std::string& url, const std::strin
 // empty origins never are.
 bool OriginAllowed(const std::string& origin, const std::vector<std::string>& origins);
 
-// Links that buttons may open with the desktop: http and https only.
-bool IsWebLink(const std::string& url);
-
 }  // namespace common

@@ -27,7 +27,7 @@ constexpr int kLookupTimeoutSeconds = 4;
 
 void CGameDialog::SetButtonLink(GameButtonType type, const std::u16string& url, bool show) {
   const std::string link = base::Utf16ToAnsi(url);
-  if (link.size() + 1 > 256 || !common::IsWebLink(link)) return;
+  if (link.size() + 1 > 256 || !base::IsWebLink(link)) return;
   toolkit::CxSkinButton* button = FindButtonByType(type);
   if (button == nullptr) return;
   button->SetLink(link.c_str());

@@ -186,9 +186,6 @@ TEST(BridgeRules, OriginsThatMayUseTheBridge) {
   EXPECT_FALSE(common::OriginAllowed("null", {"null"}));
   EXPECT_FALSE(common::OriginAllowed("", {""}));
   EXPECT_TRUE(common::TrustedOrigins("", "", FakeOrigin).empty());
-  EXPECT_TRUE(common::IsWebLink("HTTPS://pay.example/"));
-  EXPECT_FALSE(common::IsWebLink("file:///etc/passwd"));
-  EXPECT_FALSE(common::IsWebLink("javascript:alert(1)"));
 }
 
 TEST(Identity, RecordAndLookupPage) {

@@ -58,6 +58,14 @@ TEST(JsonStringArray, QuotesEachElement) {
   EXPECT_EQ(base::JsonStringArray(std::vector<std::u16string>{u"游戏", u""}), "[\"游戏\",\"\"]");
 }
 
+TEST(IsWebLink, HttpAndHttpsInAnyCaseOnly) {
+  for (const char* url : {"http://a.example/", "HTTPS://pay.example/", "hTtP://x"})
+    EXPECT_TRUE(base::IsWebLink(url)) << url;
+  for (const char* url : {"file:///etc/passwd", "javascript:alert(1)", "www.example.com", "",
+                          "http:/x", " https://x", "mailto:a@b"})
+    EXPECT_FALSE(base::IsWebLink(url)) << url;
+}
+
 TEST(Path, PartsOfAPathWithEitherSlash) {
   struct Case {
     const char* path;

@@ -177,9 +177,7 @@ struct CWebBrowser::Impl {
   }
 
   void ShowFailure(const std::string& url, const std::string& reason) {
-    const bool web =
-        g_str_has_prefix(url.c_str(), "http://") || g_str_has_prefix(url.c_str(), "https://");
-    failedUrl = web ? url : "";
+    failedUrl = base::IsWebLink(url) ? url : "";
     failurePending = true;
     webkit_web_view_load_alternate_html(view, FailurePage(reason, failedUrl).c_str(),
                                         url.empty() ? "about:blank" : url.c_str(), nullptr);
@@ -206,9 +204,13 @@ struct CWebBrowser::Impl {
     webkit_web_view_reload(view);
   }
 
-  static gboolean OnFullScreen(WebKitWebView*, Impl* self, bool fullScreen) {
+  static gboolean OnFullScreen(Impl* self, bool fullScreen) {
     if (self->events) self->events->FullScreenChanged(self->owner, fullScreen);
     return FALSE;  // the engine goes on: the element covers the browser
+  }
+  static gboolean OnEnterFullScreen(WebKitWebView*, Impl* self) { return OnFullScreen(self, true); }
+  static gboolean OnLeaveFullScreen(WebKitWebView*, Impl* self) {
+    return OnFullScreen(self, false);
   }
 
   // F5 on the failure page tries the page again, as its link does.
@@ -372,14 +374,8 @@ bool CWebBrowser::Create(const std::u16string& windowName, UINT style, const fra
   g_signal_connect(view, "web-process-terminated", G_CALLBACK(Impl::OnWebProcessTerminated), &impl);
   g_signal_connect(view, "key-press-event", G_CALLBACK(Impl::OnKeyPress), &impl);
   g_signal_connect(view, "create", G_CALLBACK(Impl::OnCreate), &impl);
-  g_signal_connect(view, "enter-fullscreen", G_CALLBACK(+[](WebKitWebView* v, Impl* self) {
-                     return Impl::OnFullScreen(v, self, true);
-                   }),
-                   &impl);
-  g_signal_connect(view, "leave-fullscreen", G_CALLBACK(+[](WebKitWebView* v, Impl* self) {
-                     return Impl::OnFullScreen(v, self, false);
-                   }),
-                   &impl);
+  g_signal_connect(view, "enter-fullscreen", G_CALLBACK(Impl::OnEnterFullScreen), &impl);
+  g_signal_connect(view, "leave-fullscreen", G_CALLBACK(Impl::OnLeaveFullScreen), &impl);
   g_signal_connect(view, "context-menu", G_CALLBACK(Impl::OnContextMenu), &impl);
   g_signal_connect(view, "script-dialog", G_CALLBACK(Impl::OnScriptDialog), &impl);
   g_signal_connect(impl.content, "script-message-received::clientExternal",
