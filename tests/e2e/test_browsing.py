@@ -41,7 +41,9 @@ def test_a_guarded_game_page_lets_its_links_go_with_no_question(display, tmp_pat
         client.kill()
 
 
-def test_a_guarded_login_page_asks_before_it_is_left(display, tmp_path, server):
+@pytest.mark.parametrize("manager", [None, "openbox", "metacity", "xfwm4"])
+def test_a_guarded_login_page_asks_before_it_is_left(display, tmp_path, server, manager):
+    wm = harness.WindowManager(manager) if manager else None
     client = harness.Client(brand(tmp_path, server, server.url("guarded.html")))
     pid = client.process.pid
     try:
@@ -59,6 +61,8 @@ def test_a_guarded_login_page_asks_before_it_is_left(display, tmp_path, server):
         assert server.report("landed", timeout=10)
     finally:
         client.kill()
+        if wm:
+            wm.close()
 
 
 def cookie_names(header):
@@ -206,7 +210,10 @@ def test_a_page_whose_process_dies_comes_back(display, tmp_path, server, window)
         client.kill()
 
 
-def test_the_page_s_own_full_screen_covers_the_screen_and_esc_returns(display, tmp_path, server):
+@pytest.mark.parametrize("manager", [None, "openbox", "metacity", "xfwm4"])
+def test_the_page_s_own_full_screen_covers_the_screen_and_esc_returns(display, tmp_path, server,
+                                                                     manager):
+    wm = harness.WindowManager(manager) if manager else None
     client = harness.Client(brand(tmp_path, server, server.url("login.html"),
                                   first_url=server.url("fullscreen.html")))
     try:
@@ -220,6 +227,8 @@ def test_the_page_s_own_full_screen_covers_the_screen_and_esc_returns(display, t
         assert client.process.poll() is None
     finally:
         client.kill()
+        if wm:
+            wm.close()
 
 
 NEWS = "https://news.example/item?id=7"  # never loaded: the desktop is asked to open it
