@@ -91,6 +91,7 @@ bool CGameDialog::OnInitDialog() {
   m_pBrowser->SetExternal(m_pCallback.get());
   OpenGamePage();
   m_pBrowser->put_Silent(true);
+  m_pBrowser->AllowFullScreen();
   m_gamePage.AttachDocument(m_pBrowser->get_Document());
 
   if (!CreateSkinButtons(sheet)) return false;

@@ -33,6 +33,10 @@ class CWebBrowser : public framework::CWnd {
   WebDocument* get_Document();
   // Silent: the page shows no script dialogs.
   void put_Silent(bool silent);
+  // Lets the page's elements ask for full screen (FullScreenChanged tells the owner); until
+  // then the page's requests fail, so a window without a full-screen state keeps its layout.
+  // The Windows control decides this itself.
+  void AllowFullScreen();
   // Where the navigation events go; null for nowhere.
   void SetEventHandler(IWebBrowserEvents* handler);
   // Runs a script in the current document, not waiting for it.

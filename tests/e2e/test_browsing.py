@@ -210,6 +210,23 @@ def test_a_page_whose_process_dies_comes_back(display, tmp_path, server, window)
         client.kill()
 
 
+def test_the_login_page_s_full_screen_request_is_refused(display, tmp_path, server):
+    from test_keyboard import geometry, window_ids
+    client = harness.Client(brand(tmp_path, server, server.url("fullscreen.html")))
+    pid = client.process.pid
+    try:
+        windowed = server.report("loaded", timeout=20)
+        before = sorted(geometry(w) for w in window_ids(pid))
+        harness.pointer(("move", ORIGIN[0] + 600, ORIGIN[1] + 250), ("click", "1"))
+        assert server.report("refused", 10)
+        time.sleep(1)
+        assert [r for r in server.reports if r["what"] == "full"] == []
+        assert sorted(geometry(w) for w in window_ids(pid)) == before
+        assert windowed[0] < 1280
+    finally:
+        client.kill()
+
+
 @pytest.mark.parametrize("manager", [None, "openbox", "metacity", "xfwm4"])
 def test_the_page_s_own_full_screen_covers_the_screen_and_esc_returns(display, tmp_path, server,
                                                                      manager):

@@ -366,6 +366,7 @@ bool CWebBrowser::Create(const std::u16string& windowName, UINT style, const fra
   }
   impl.document.m_view = impl.view;
   m_text = windowName;
+  webkit_settings_set_enable_fullscreen(webkit_web_view_get_settings(impl.view), FALSE);
   g_signal_connect(view, "decide-policy", G_CALLBACK(Impl::OnDecidePolicy), &impl);
   g_signal_connect(view, "load-changed", G_CALLBACK(Impl::OnLoadChanged), &impl);
   g_signal_connect(view, "load-changed", G_CALLBACK(Impl::OnLoadFinished), &impl);
@@ -400,6 +401,11 @@ WebDocument* CWebBrowser::get_Document() {
 
 void CWebBrowser::put_Silent(bool silent) {
   m_impl->silent = silent;
+}
+
+void CWebBrowser::AllowFullScreen() {
+  if (m_impl->view)
+    webkit_settings_set_enable_fullscreen(webkit_web_view_get_settings(m_impl->view), TRUE);
 }
 
 void CWebBrowser::SetEventHandler(IWebBrowserEvents* handler) {

@@ -63,6 +63,8 @@ void CWebBrowser::put_Silent(bool silent) {
   InvokePutSilent(m_impl->control.Dispatch(), silent);
 }
 
+void CWebBrowser::AllowFullScreen() {}
+
 void CWebBrowser::SetEventHandler(IWebBrowserEvents* handler) {
   m_impl->uiController.m_events = handler;
 }
