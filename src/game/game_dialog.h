@@ -87,7 +87,7 @@ class CGameDialog : public framework::CDialog, public toolkit::IWebBrowserEvents
   void ToggleFullScreen();
 
   void ConfirmRestart();
-  void StartNewInstance();
+  void Restart();
   framework::CMenu TrayMenu() const;
   void HideToTray();
   void ShowSettingsMenu();
@@ -146,6 +146,7 @@ class CGameDialog : public framework::CDialog, public toolkit::IWebBrowserEvents
   bool m_hiddenToTray = false;
   // The button of the hidden page link stays hidden until the page shows it, full screen or not.
   bool m_hiddenLinkShown = false;
+  bool m_restarted = false;  // a new client was started; this one is ending
   uint32_t m_lastKeyTick = 0;
   framework::CPoint m_lastMouse;
   // The public address lookup, shared with its thread, which may outlive the window.

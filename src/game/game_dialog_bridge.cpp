@@ -43,8 +43,7 @@ void CGameDialog::DispatchPageCommand(const std::vector<toolkit::ScriptValue>& a
       EndWithOk();
       break;
     case PageCommand::kRestart:
-      StartNewInstance();
-      EndWithOk();
+      Restart();
       break;
     case PageCommand::kForwardKeys:
       m_keysToPage = true;
@@ -78,8 +77,7 @@ void CGameDialog::DispatchPageCommand(const std::vector<toolkit::ScriptValue>& a
 void CGameDialog::RunWindowAction(int32_t action) {
   switch (static_cast<game::WindowAction>(action)) {
     case game::WindowAction::kRestart:
-      StartNewInstance();
-      EndWithOk();
+      Restart();
       break;
     case game::WindowAction::kClose:
       EndWithOk();

@@ -35,12 +35,15 @@ void CGameDialog::OnOK() {
 }
 
 void CGameDialog::ConfirmRestart() {
-  if (!AskToClose()) return;
-  StartNewInstance();
-  EndWithOk();
+  if (AskToClose()) Restart();
 }
 
-void CGameDialog::StartNewInstance() {
+// A page that asks several times in one go still gets one new client, and only once this one
+// is on its way out.
+void CGameDialog::Restart() {
+  EndWithOk();
+  if (m_restarted) return;
+  m_restarted = true;
   framework::StartProcess(framework::ModulePath());
 }
 

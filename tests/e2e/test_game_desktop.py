@@ -136,6 +136,19 @@ def test_restart_starts_a_second_client(desktop):
     assert running.stdout.split(), "no second client was started"
 
 
+@pytest.mark.parametrize("call", ["JsCallClient('2')", "JsCallClient('10', 1)"])
+def test_a_burst_of_restarts_starts_one_client(display, tmp_path, call):
+    client, server, client_path = start_game(tmp_path)
+    try:
+        server.calls.put({"eval": "for (var i = 0; i < 5; i++) window.external.%s; 1" % call})
+        assert client.wait(10) == 0
+        time.sleep(3)  # what the burst started has had time to show
+        running = subprocess.run(["pgrep", "-f", client_path], capture_output=True, text=True)
+        assert len(running.stdout.split()) == 1, running.stdout
+    finally:
+        stop_game(client, server, client_path)
+
+
 def test_an_edge_drag_stops_at_the_minimum(desktop):
     top = window_geometry()
     harness.pointer(("move", top[0] + 400, top[1] + 10), ("click", "--repeat", "2", "--delay",
