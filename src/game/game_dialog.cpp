@@ -93,6 +93,8 @@ bool CGameDialog::OnInitDialog() {
   m_pBrowser->put_Silent(true);
   m_pBrowser->AllowFullScreen();
   m_gamePage.AttachDocument(m_pBrowser->get_Document());
+  // Answers and forwarded keys reach the game's documents only, as the engine judges them.
+  m_gamePage.SetTopOrigins(m_bridgeOrigins);
 
   if (!CreateSkinButtons(sheet)) return false;
 

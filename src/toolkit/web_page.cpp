@@ -23,4 +23,8 @@ bool CWebPage::CallScriptFunction(const char* name, ScriptValue* result, char* a
   return CallFunction(base::AnsiToUtf16(name), args, result);
 }
 
+void CWebPage::SetTopOrigins(const std::vector<std::string>& origins) {
+  m_topOrigins = origins;
+}
+
 }  // namespace toolkit

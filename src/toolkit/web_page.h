@@ -25,6 +25,11 @@ class CWebPage {
   // arguments, in text order; true when the function exists and ran without error. With
   // `result`, waits for what the function returns.
   bool CallScriptFunction(const char* name, ScriptValue* result, char* argumentText);
+  // From now on a call reaches the top document only when the engine gives it one of these
+  // origins, judged when the call runs rather than when it is asked for: a call still under
+  // way when the page moves on never reaches the next document. An opaque origin (a sandboxed
+  // document) never passes. Without it, any document is called.
+  void SetTopOrigins(const std::vector<std::string>& origins);
 
   std::u16string m_lastError;
 
@@ -38,6 +43,7 @@ class CWebPage {
                     ScriptValue* result);
 
   std::unique_ptr<Impl> m_impl;
+  std::vector<std::string> m_topOrigins{"*"};
 };
 
 }  // namespace toolkit

@@ -222,6 +222,7 @@ class PageServer:
         self.redirects = {}  # path: the address a 302 answer sends it to
         self.gates = {}  # path: an Event that its answer waits for
         self.set_cookies = {}  # path without query: the Set-Cookie values its answer carries
+        self.headers = {}  # path without query: further headers of its answer
         self.cookies = []  # (path, the Cookie header or None) of every GET, in order
         self.lookup_page = "<html>\n<body>your address is [203.0.113.7]</body>\n</html>\n"
         reports, calls, server = self.reports, self.calls, self
@@ -265,6 +266,8 @@ class PageServer:
             def end_headers(self):
                 for value in server.set_cookies.get(self.path.split("?")[0], []):
                     self.send_header("Set-Cookie", value)
+                for name, value in server.headers.get(self.path.split("?")[0], {}).items():
+                    self.send_header(name, value)
                 super().end_headers()
 
             def _send(self, body, kind, headers=None):

@@ -80,6 +80,37 @@ def test_answers_stop_when_another_origin_takes_the_top(pages):
     assert client.process.poll() is None
 
 
+def overheard(server):
+    return [r["value"] for r in server.reports if r["what"] == "overheard"]
+
+
+def test_a_sandboxed_page_of_the_game_s_server_hears_nothing(pages):
+    _, server, _ = pages
+    # The game's own server sends a page that the engine gives an opaque origin.
+    server.headers["/overheard.html"] = {"Content-Security-Policy": "sandbox allow-scripts"}
+    server.call("3")  # the game asks for its function keys
+    time.sleep(0.5)
+    # It asks for the identity and leaves at once: the answer comes when the other page is on top.
+    run_in_game(server, "window.external.JsCallClient('7'); location.href = 'overheard.html'")
+    assert server.report("overhearing", timeout=15) == "null"
+    time.sleep(0.5)
+    harness.press_key("F2")
+    time.sleep(4)
+    assert overheard(server) == []
+
+
+def test_answers_asked_just_before_leaving_never_reach_the_next_page(pages):
+    _, server, other = pages
+    # Ten times over: ask for the identity without pause, and another origin takes the top.
+    run_in_game(server, "location.href = 'asker.html?run=0&away=' + encodeURIComponent(%r)"
+                % other.url("overheard.html"))
+    assert harness.eventually(lambda: 10 in [r["value"] for r in server.reports
+                                             if r["what"] == "asker"], 90)
+    assert len([r for r in other.reports if r["what"] == "overhearing"]) == 10
+    time.sleep(2)
+    assert overheard(other) == []
+
+
 def test_a_foreign_frame_cannot_swell_the_client_with_calls(pages):
     client, server, other = pages
     before = peak_rss_kb(client.process.pid)

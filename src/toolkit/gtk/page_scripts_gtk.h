@@ -89,11 +89,39 @@ inline constexpr char kNavigationScript[] = R"js((function () {
 inline constexpr char kNoScrollBars[] =
     "::-webkit-scrollbar { display: none !important; width: 0 !important; height: 0 !important; }";
 
+// The client calls a page function from the isolated world, where the document's true origin
+// is judged at the moment the call runs; the call then crosses to the page's world as an
+// event, which the relay there answers with another. Results are plain values.
 inline constexpr char kCallFunction[] = R"js(
-  const args = JSON.parse(list);
-  const fn = window[name];
-  if (typeof fn !== 'function') throw new Error('no function ' + name);
-  const r = fn.apply(window, args);
-  return (r === null || typeof r !== 'object') ? r : null;)js";
+  const allowed = JSON.parse(origins);
+  if (self.origin === 'null' || (allowed.indexOf('*') < 0 && allowed.indexOf(self.origin) < 0))
+    throw new Error('not called: the document on top is of another origin');
+  let answer = null;
+  const take = function (e) { answer = e.detail; };
+  document.addEventListener('clientcallanswer', take, true);
+  document.dispatchEvent(new CustomEvent('clientcallfunction', {detail: JSON.stringify([name, JSON.parse(list)])}));
+  document.removeEventListener('clientcallanswer', take, true);
+  if (typeof answer !== 'string') throw new Error('the page did not answer');
+  const a = JSON.parse(answer);
+  if (a[0] === 'e') throw new Error(a[1]);
+  return a[0] === 'u' ? undefined : a[1];)js";
+
+// The page's world of the top document: runs what the client calls, and answers.
+inline constexpr char kCallRelayScript[] = R"js((function () {
+  var parse = JSON.parse, text = JSON.stringify;
+  document.addEventListener('clientcallfunction', function (e) {
+    if (typeof e.detail !== 'string') return;
+    var answer;
+    try {
+      var call = parse(e.detail), fn = window[call[0]];
+      if (typeof fn !== 'function') throw new Error('no function ' + call[0]);
+      var r = fn.apply(window, call[1]);
+      answer = r === undefined ? ['u'] : ['v', (r === null || typeof r !== 'object') ? r : null];
+    } catch (x) {
+      answer = ['e', String(x && x.message || x)];
+    }
+    document.dispatchEvent(new CustomEvent('clientcallanswer', {detail: text(answer)}));
+  }, true);
+})();)js";
 
 }  // namespace toolkit

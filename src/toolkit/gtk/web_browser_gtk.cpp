@@ -308,6 +308,11 @@ struct CWebBrowser::Impl {
         WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, kBridgeWorld, nullptr, nullptr);
     webkit_user_content_manager_add_script(content, navigation);
     webkit_user_script_unref(navigation);
+    WebKitUserScript* relay =
+        webkit_user_script_new(kCallRelayScript, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+    webkit_user_content_manager_add_script(content, relay);
+    webkit_user_script_unref(relay);
     if (!controllerAttached) return;
     if (!showScrollBars) {
       WebKitUserStyleSheet* sheet =

@@ -1,5 +1,6 @@
-// Calls into a page on WebKitGTK: the function runs in the page's own world, its arguments
-// travel as one JSON text, and an answer is waited for only when someone reads it.
+// Calls into a page on WebKitGTK: judged in the isolated world, run in the page's own world,
+// its arguments travel as one JSON text, and an answer is waited for only when someone reads
+// it.
 #include <webkit2/webkit2.h>
 
 #include "base/text.h"
@@ -35,12 +36,15 @@ void OnPageCallDone(GObject* view, GAsyncResult* asyncResult, gpointer data) {
   call.done = true;
 }
 
-GVariant* CallArguments(const std::u16string& name, const std::vector<std::u16string>& args) {
+GVariant* CallArguments(const std::u16string& name, const std::vector<std::u16string>& args,
+                        const std::vector<std::string>& origins) {
   const std::string list = base::JsonStringArray(args);
+  const std::string allowed = base::JsonStringArray(origins);
   GVariantDict arguments;
   g_variant_dict_init(&arguments, nullptr);
   g_variant_dict_insert(&arguments, "name", "s", base::Utf16ToUtf8(name).c_str());
   g_variant_dict_insert(&arguments, "list", "s", list.c_str());
+  g_variant_dict_insert(&arguments, "origins", "s", allowed.c_str());
   return g_variant_dict_end(&arguments);
 }
 
@@ -78,8 +82,8 @@ bool CWebPage::CallFunction(const std::u16string& name, const std::vector<std::u
                             ScriptValue* result) {
   auto call = std::make_shared<PageCall>();
   webkit_web_view_call_async_javascript_function(
-      m_impl->view, kCallFunction, -1, CallArguments(name, args), nullptr, nullptr, nullptr,
-      OnPageCallDone, new std::shared_ptr<PageCall>(call));
+      m_impl->view, kCallFunction, -1, CallArguments(name, args, m_topOrigins), kBridgeWorld,
+      nullptr, nullptr, OnPageCallDone, new std::shared_ptr<PageCall>(call));
   // Nobody waits for an answer nobody reads: a page that never returns can't stop the window.
   if (result == nullptr) return true;
   WaitForPage(call->done, kCallTimeoutMs);
