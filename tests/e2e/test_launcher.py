@@ -113,6 +113,28 @@ def test_hand_off_opens_the_game_window(display, tmp_path, server, how):
         client.kill()
 
 
+# Every way the login page's own document navigates hands over, with or without a Referer.
+@pytest.mark.parametrize("how,header,referrer", [
+    ("link", "client://loadgame|", "no"),
+    ("svg", "client://loadgame|", ""),
+    ("form", "client://loadgame|", "no"),
+    ("get", "client://loadgame|", ""),
+    ("get", "client://loadgame/", "no"),
+    ("submit", "client://loadgame|", "no"),
+    ("formaction", "client://loadgame|", ""),
+])
+def test_the_login_page_hands_over_every_way_it_navigates(display, tmp_path, server, how, header,
+                                                          referrer):
+    landed = server.url("landed.html")
+    login = server.url("handing-frame.html?" + urllib.parse.urlencode(
+        {"how": how, "target": header + landed, "referrer": referrer}))
+    client = harness.Client(brand(tmp_path, server, login, header=header))
+    try:
+        assert server.report("landed", timeout=20).startswith(landed)
+    finally:
+        client.kill()
+
+
 def test_a_frame_can_hand_over_too(display, tmp_path, server):
     framed = tmp_path / "framed.html"
     page = open(os.path.join(harness.PAGES, "framed-login.html")).read()
@@ -126,10 +148,22 @@ def test_a_frame_can_hand_over_too(display, tmp_path, server):
         os.remove(os.path.join(server.directory, "framed-%d.html" % server.port))
 
 
-def framed_login(server, frame_server, how, target, referrer=""):
+def framed_login(server, frame_server, how, target, referrer="", sandbox=False):
     frame = frame_server.url("handing-frame.html?" + urllib.parse.urlencode(
         {"how": how, "target": target, "referrer": referrer}))
-    return server.url("frame-login.html?frame=" + urllib.parse.quote(frame, safe=""))
+    login = "frame-login.html?frame=" + urllib.parse.quote(frame, safe="")
+    if sandbox:
+        login += "&sandbox=1"
+    return server.url(login)
+
+
+def assert_refused(client, server, data, line="hand-off: refused from "):
+    time.sleep(3.0)
+    assert not any(r["what"] == "landed" for r in server.reports)
+    assert launcher_shown()
+    log = (data / harness.BRAND_FOLDER / "client.log").read_text()
+    assert line in log
+    assert "starts the game" not in log
 
 
 # A frame of another origin (an advertisement, a widget) tries to choose the game.
@@ -153,15 +187,43 @@ def test_a_frame_of_another_origin_hands_nothing_over(display, tmp_path, server,
                             env=dict(os.environ, XDG_DATA_HOME=str(data)))
     try:
         assert other.report("frame-loaded", timeout=20) == how
-        time.sleep(3.0)
-        assert not any(r["what"] == "landed" for r in server.reports)
-        assert launcher_shown()
-        log = (data / harness.BRAND_FOLDER / "client.log").read_text()
-        assert "hand-off: refused from " in log
-        assert "starts the game" not in log
+        assert_refused(client, server, data)
     finally:
         client.kill()
         other.close()
+
+
+# Content that the login page's own server sandboxes has no origin: whatever address it opens,
+# the header in its query included, names no game.
+@pytest.mark.parametrize("sandboxing", ["frame", "page"])
+@pytest.mark.parametrize("how", ["link", "form", "self", "top"])
+def test_sandboxed_content_of_the_login_server_hands_nothing_over(display, tmp_path, server,
+                                                                  sandboxing, how):
+    if sandboxing == "page":
+        server.headers["/handing-frame.html"] = {"Content-Security-Policy": "sandbox allow-scripts"
+                                                 " allow-forms allow-top-navigation allow-popups"}
+    login = framed_login(server, server, how, "home-with-header", sandbox=sandboxing == "frame")
+    data = tmp_path / "data"
+    client = harness.Client(brand(tmp_path, server, login),
+                            env=dict(os.environ, XDG_DATA_HOME=str(data)))
+    try:
+        assert server.report("frame-loaded", timeout=20) == how
+        assert_refused(client, server, data)
+    finally:
+        client.kill()
+
+
+def test_a_server_redirect_to_the_header_hands_nothing_over(display, tmp_path, server):
+    server.redirects["/start"] = "client://loadgame|" + server.url("landed.html")
+    data = tmp_path / "data"
+    client = harness.Client(brand(tmp_path, server, go(server, server.url("start"))),
+                            env=dict(os.environ, XDG_DATA_HOME=str(data)))
+    try:
+        assert harness.eventually(lambda: "/start" in server.requested, 20)
+        # No document asked for the header: the engine doesn't even offer it.
+        assert_refused(client, server, data, "did not load")
+    finally:
+        client.kill()
 
 
 # Frames of the login page's own origin and of bridgeOrigins still hand over.

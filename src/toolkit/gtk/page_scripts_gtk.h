@@ -64,26 +64,41 @@ inline constexpr char kBridgeScript[] = R"js((function () {
 // Every document tells, from the isolated world, which address a link or form of it is about
 // to open, with its true origin. The engine's navigation decision names no source document;
 // this is how the owner learns which document started a navigation, and which document the
-// player clicked last (an empty address). An address somewhat
-// longer than any the client opens is still announced, so that its refusal names the address.
+// player clicked last (an empty address). A form says so ('form'): a GET form puts its fields
+// in place of the address's query. An address somewhat longer than any the client opens is
+// still announced, so that its refusal names the address.
 inline constexpr char kNavigationHandler[] = "clientNavigation";
 inline constexpr char kNavigationScript[] = R"js((function () {
-  function announce(url) {
+  function announce(url, kind) {
     if (typeof url !== 'string' || url.length > @URL_LIMIT@) return;
-    window.webkit.messageHandlers.clientNavigation.postMessage([self.origin, url]);
+    window.webkit.messageHandlers.clientNavigation.postMessage([self.origin, url, kind]);
+  }
+  function linkAddress(n) {
+    if (typeof n.href === 'string') return n.href;
+    // An SVG link: its address as the document resolves it.
+    var raw = n.href && n.href.baseVal;
+    if (typeof raw !== 'string') return null;
+    try { return new URL(raw, document.baseURI).href; } catch (e) { return raw; }
   }
   document.addEventListener('click', function (e) {
     // The player's own click, for a new window the document may ask for in answer to it.
-    if (e.isTrusted) window.webkit.messageHandlers.clientNavigation.postMessage([self.origin, '']);
+    if (e.isTrusted) window.webkit.messageHandlers.clientNavigation.postMessage([self.origin, '', '']);
     for (var n = e.target; n; n = n.parentNode) {
-      if ((n.localName === 'a' || n.localName === 'area') && typeof n.href === 'string') {
-        announce(n.href);
+      if (n.localName === 'a' || n.localName === 'area') {
+        announce(linkAddress(n), 'link');
         return;
       }
     }
   }, true);
+  // A submit event names the button, whose formaction wins; form.submit() sends none, but every
+  // submission gathers its fields first.
   document.addEventListener('submit', function (e) {
-    if (e.target && typeof e.target.action === 'string') announce(e.target.action);
+    var button = e.submitter;
+    announce(button && button.hasAttribute('formaction') ? button.formAction : e.target.action,
+             'form');
+  }, true);
+  document.addEventListener('formdata', function (e) {
+    if (e.target && typeof e.target.action === 'string') announce(e.target.action, 'form');
   }, true);
 })();)js";
 inline constexpr char kNoScrollBars[] =

@@ -24,6 +24,7 @@ namespace {
 
 constexpr int kMaxArguments = 64;         // more from a page are dropped
 constexpr size_t kMaxAnnouncements = 16;  // the latest; a navigation follows its own at once
+constexpr gint64 kAnnouncementLife = 2 * G_USEC_PER_SEC;  // older ones name no navigation
 
 void RunLater(std::function<void()> task) {
   g_idle_add(
@@ -50,6 +51,8 @@ struct CWebBrowser::Impl {
   IExternal* external = nullptr;  // not owned
   struct Announcement {
     std::string origin, url;
+    bool form = false;  // the address of a form, whose fields may replace its query
+    gint64 time = 0;    // monotonic microseconds
   };
   std::deque<Announcement> announcements;
   // The failure page: the address it stands for, and whether it is the document shown.
@@ -69,22 +72,29 @@ struct CWebBrowser::Impl {
       self->clickTime = g_get_monotonic_time();
       return;
     }
-    self->announcements.push_back({ElementText(envelope, 0), ElementText(envelope, 1)});
+    self->announcements.push_back({ElementText(envelope, 0), ElementText(envelope, 1),
+                                   ElementText(envelope, 2) == "form", g_get_monotonic_time()});
     if (self->announcements.size() > kMaxAnnouncements) self->announcements.pop_front();
   }
 
   // The origin of the document that started a navigation to `url`: the one that announced it
-  // last, else the one its Referer names (a document that sends none stays unknown: "").
-  std::string InitiatorOrigin(const std::string& url, WebKitURIRequest* request) {
+  // last, a moment ago; "" when no document did. The engine names none, and a Referer names a
+  // document's address, which a sandboxed document shares with its server's trusted pages.
+  std::string InitiatorOrigin(const std::string& url) {
+    const gint64 now = g_get_monotonic_time();
+    while (!announcements.empty() && now - announcements.front().time > kAnnouncementLife)
+      announcements.pop_front();
     for (auto it = announcements.rbegin(); it != announcements.rend(); ++it) {
-      if (it->url != url) continue;
+      if (it->url != url && !(it->form && WithoutQuery(it->url) == WithoutQuery(url))) continue;
       std::string origin = it->origin;
       announcements.erase(std::next(it).base());
       return origin;
     }
-    SoupMessageHeaders* headers = request ? webkit_uri_request_get_http_headers(request) : nullptr;
-    const char* referrer = headers ? soup_message_headers_get_one(headers, "Referer") : nullptr;
-    return referrer ? SecurityOrigin(referrer) : std::string();
+    return "";
+  }
+
+  static std::string WithoutQuery(const std::string& url) {
+    return url.substr(0, url.find_first_of("?#"));
   }
 
   // No second window: the owner hears of the request, with the clicked document's origin when
@@ -96,7 +106,7 @@ struct CWebBrowser::Impl {
     const bool clicked = webkit_navigation_action_is_user_gesture(action) &&
                          g_get_monotonic_time() - self->clickTime < G_USEC_PER_SEC;
     if (clicked) {
-      origin = self->InitiatorOrigin(url, nullptr);
+      origin = self->InitiatorOrigin(url);
       if (origin.empty()) origin = self->clickOrigin;
     }
     self->clickTime = 0;  // one click, one window
@@ -120,7 +130,7 @@ struct CWebBrowser::Impl {
     bool cancel = false;
     self->events->BeforeNavigate2(self->owner, base::Utf8ToUtf16(url),
                                   Wide(webkit_navigation_action_get_frame_name(action)),
-                                  self->InitiatorOrigin(url, request), &cancel);
+                                  self->InitiatorOrigin(url), &cancel);
     if (!cancel) return FALSE;
     webkit_policy_decision_ignore(decision);
     return TRUE;
