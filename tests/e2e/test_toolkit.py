@@ -177,10 +177,10 @@ def test_page_and_frame_see_the_host_object_with_typed_arguments(browser):
 def test_before_navigate_fires_for_the_page_and_its_frame(browser):
     probe, server = browser
     lines = probe.lines
-    # The host's own navigation has no source document; the frame's is the page's.
+    # Neither the host's own navigation nor a frame's first load names a source document: only
+    # a link or a form a document announces does.
     page = lines.index("BeforeNavigate2 %s frame= from=" % server.url("bridge.html"))
-    frame = next(i for i, l in enumerate(lines) if l.startswith("BeforeNavigate2 " + server.url("frame.html")))
-    assert lines[frame].endswith(" from=http://127.0.0.1:%d" % server.port)
+    frame = lines.index("BeforeNavigate2 %s frame= from=" % server.url("frame.html"))
     complete = lines.index("DocumentComplete " + server.url("bridge.html"))
     assert page < frame < complete
 
