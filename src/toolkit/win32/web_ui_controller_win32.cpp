@@ -282,6 +282,8 @@ void CWebUIController::HookDocument(IDispatch* dispatch) {
 
 // The control names the frame that navigates, not the document that asked for it: the
 // frame's current document stands for it, which is right for a frame that navigates itself.
+// Judged as the bridge judges it, through the frames that hold it, so that a sandboxed frame
+// has no origin although its address is the login server's.
 std::string CWebUIController::FrameOrigin(const VARIANT* frame) {
   IWebBrowser2* browser = nullptr;
   if (frame == nullptr || frame->vt != VT_DISPATCH || frame->pdispVal == nullptr ||
@@ -289,13 +291,7 @@ std::string CWebUIController::FrameOrigin(const VARIANT* frame) {
           frame->pdispVal->QueryInterface(IID_IWebBrowser2, reinterpret_cast<void**>(&browser))) ||
       browser == nullptr)
     return "";
-  BSTR location = nullptr;
-  std::string origin;
-  if (SUCCEEDED(browser->get_LocationURL(&location)) && location) {
-    origin = SecurityOrigin(base::Utf16ToUtf8(
-        std::u16string(reinterpret_cast<const char16_t*>(location), SysStringLen(location))));
-    SysFreeString(location);
-  }
+  const std::string origin = EffectiveOrigin(DocumentChain(browser));
   browser->Release();
   return origin;
 }
