@@ -212,11 +212,22 @@ def test_enter_and_escape_never_close(game):
     assert client.wait(1.5) is None
 
 
-def test_home_hides_and_shows_the_window(game):
-    subprocess.run(["xdotool", "key", "Home"])
+@pytest.mark.parametrize("key", ["Home", "KP_Home"])
+def test_home_hides_and_shows_the_window(game, key):
+    subprocess.run(["xdotool", "key", key])
     wait_geometry(None)
-    subprocess.run(["xdotool", "key", "Home"])
+    subprocess.run(["xdotool", "key", key])
     wait_geometry((0, 0) + SCREEN)
+
+
+def test_the_keypad_s_7_with_num_lock_on_is_no_home(game):
+    subprocess.run(["xdotool", "key", "Num_Lock"])
+    try:
+        subprocess.run(["xdotool", "key", "KP_Home"])
+        time.sleep(1.5)
+        assert window_geometry() == (0, 0) + SCREEN
+    finally:
+        subprocess.run(["xdotool", "key", "Num_Lock"])
 
 
 def test_close_button_asks_with_cancel_preselected(game):

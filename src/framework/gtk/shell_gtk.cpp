@@ -15,12 +15,22 @@
 namespace framework {
 namespace {
 
-KeySym KeySymOf(UINT virtualKey) {
+// The keys that give a virtual key, each with the lock states it counts in. Num Lock and Caps
+// Lock don't matter, except on the keypad: its 7 is Home only with Num Lock off, as on Windows.
+struct KeyGrab {
+  KeySym sym;
+  std::vector<unsigned> locks;
+};
+
+std::vector<KeyGrab> GrabsOf(UINT virtualKey) {
+  const std::vector<unsigned> anyLocks = {0u, unsigned(Mod2Mask), unsigned(LockMask),
+                                          unsigned(Mod2Mask | LockMask)};
   if ((virtualKey >= 'A' && virtualKey <= 'Z') || (virtualKey >= '0' && virtualKey <= '9'))
-    return virtualKey;
-  if (virtualKey >= VK_F1 && virtualKey <= VK_F1 + 11) return XK_F1 + (virtualKey - VK_F1);
-  if (virtualKey == VK_HOME) return XK_Home;
-  return NoSymbol;
+    return {{virtualKey, anyLocks}};
+  if (virtualKey >= VK_F1 && virtualKey <= VK_F1 + 11)
+    return {{XK_F1 + (virtualKey - VK_F1), anyLocks}};
+  if (virtualKey == VK_HOME) return {{XK_Home, anyLocks}, {XK_KP_Home, {0u, unsigned(LockMask)}}};
+  return {};
 }
 
 struct HotKey {
@@ -77,19 +87,21 @@ bool RegisterHotKey(CWnd* window, int id, UINT modifiers, UINT virtualKey) {
   GdkDisplay* display = gdk_display_get_default();
   if (!GDK_IS_X11_DISPLAY(display) || modifiers != 0) return false;
   Display* x = GDK_DISPLAY_XDISPLAY(display);
-  const KeySym sym = KeySymOf(virtualKey);
-  const KeyCode code = sym == NoSymbol ? 0 : XKeysymToKeycode(x, sym);
-  if (code == 0) return false;
   Window root = DefaultRootWindow(x);
-  // The key counts whatever the state of Num Lock and Caps Lock.
+  bool grabbed = false;
   gdk_x11_display_error_trap_push(display);
-  for (unsigned locks : {0u, unsigned(Mod2Mask), unsigned(LockMask), unsigned(Mod2Mask | LockMask)})
-    XGrabKey(x, code, locks, root, True, GrabModeAsync, GrabModeAsync);
-  const bool ok = gdk_x11_display_error_trap_pop(display) == 0;
+  for (const KeyGrab& grab : GrabsOf(virtualKey)) {
+    const KeyCode code = XKeysymToKeycode(x, grab.sym);
+    if (code == 0) continue;
+    for (unsigned locks : grab.locks)
+      XGrabKey(x, code, locks, root, True, GrabModeAsync, GrabModeAsync);
+    HotKeys().push_back({window, id, code});
+    grabbed = true;
+  }
+  const bool ok = gdk_x11_display_error_trap_pop(display) == 0 && grabbed;
   static bool filtering = false;
   if (!filtering) gdk_window_add_filter(gdk_get_default_root_window(), RootFilter, nullptr);
   filtering = true;
-  HotKeys().push_back({window, id, code});
   return ok;
 }
 
