@@ -157,7 +157,10 @@ void CGameDialog::LayoutChildren() {
     button->SetWindowPos(r.left, r.top, r.Width(), r.Height(), SWP_NOZORDER);
   }
   if (m_pBrowser && m_pBrowser->IsWindow()) {
-    const CRect r = game::BrowserRect(m_frame, window.Width(), window.Height(), m_maximized);
+    // In full screen the page keeps the whole screen, whatever changes meanwhile (the title).
+    const CRect r = m_fullScreen
+                        ? m_fullScreenRect
+                        : game::BrowserRect(m_frame, window.Width(), window.Height(), m_maximized);
     if (r.Height() > 0) m_pBrowser->MoveWindow(r);
   }
   Invalidate();

@@ -87,6 +87,21 @@ def test_f8_twice_returns_to_the_same_state(game):
     assert harness.eventually(lambda: title_bar_shown(harness.pixel(400, 10)), 5)
 
 
+def test_a_new_title_in_full_screen_leaves_the_page_covering_the_screen(game):
+    _, server = game
+    subprocess.run(["xdotool", "key", "F8"])
+    assert harness.eventually(lambda: harness.pixel(1000, 10) == (0, 0, 0), 5)
+    server.call("6", "第二关")
+    time.sleep(1.0)
+    server.calls.put({"eval": "[innerWidth, innerHeight]"})
+    assert harness.eventually(
+        lambda: [r["value"] for r in server.reports if r["what"] == "eval"][-1:] == [[1280, 800]])
+    assert harness.pixel(1000, 10) == (0, 0, 0), "a band above the page"
+    # The title changed all the same, and shows once full screen ends.
+    subprocess.run(["xdotool", "key", "F8"])
+    assert harness.eventually(lambda: title_bar_shown(harness.pixel(400, 10)), 5)
+
+
 def test_full_screen_keeps_the_hidden_link_button_as_the_page_left_it(game):
     _, server = game
     # The demo's type 13 button stands at x -318: 962 .. 1022, y 4 .. 28.
