@@ -168,6 +168,50 @@ def test_an_edge_drag_stops_at_the_minimum(desktop):
     assert window_geometry()[2] == MIN_W
 
 
+def double_click_title():
+    x, y, w, _ = window_geometry()
+    harness.pointer(("move", x + 400, y + 10), ("click", "--repeat", "2", "--delay", "80", "1"))
+    time.sleep(1.0)
+
+
+def drag_corner(dx, dy):
+    from test_keyboard import slow_drag
+    x, y, w, h = window_geometry()
+    slow_drag((x + w - 2, y + h - 2), (dx, dy))
+    time.sleep(0.5)
+
+
+# The client's own moves and resizes never become a minimum: after each, the window still
+# shrinks to where the player drags it, down to the configured minimum.
+@pytest.mark.parametrize("manager", [None, "openbox"])
+@pytest.mark.parametrize("between", ["maximise and restore", "a title-bar move"])
+def test_the_window_shrinks_again_after_the_client_sized_it(display, tmp_path, manager, between):
+    from test_keyboard import slow_drag
+    wm = harness.WindowManager(manager) if manager else None
+    game = start_game(tmp_path)
+    try:
+        double_click_title()  # the normal state, at the minimum
+        assert window_geometry()[2:] == (MIN_W, min(MIN_H, 770))
+        drag_corner(100, 50)
+        grown = window_geometry()[2:]
+        assert grown == (MIN_W + 100, min(MIN_H, 770) + 50)
+        if between == "maximise and restore":
+            double_click_title()
+            double_click_title()
+        else:
+            x, y, _, _ = window_geometry()
+            slow_drag((x + 400, y + 10), (-40, -20))
+        assert window_geometry()[2:] == grown
+        drag_corner(-80, -40)
+        assert window_geometry()[2:] == (grown[0] - 80, grown[1] - 40)
+        drag_corner(-300, -300)
+        assert window_geometry()[2:] == (MIN_W, min(MIN_H, 770))
+    finally:
+        stop_game(*game)
+        if wm:
+            wm.close()
+
+
 QUESTION = "清理缓存后需要重新下载游戏资源,确定要清理吗?"
 
 

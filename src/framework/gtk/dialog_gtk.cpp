@@ -222,7 +222,8 @@ void NativeWindow::CreateTopLevel(CWnd* window, CWnd* parent, UINT style, UINT e
   gtk_window_set_title(GTK_WINDOW(top), caption.c_str());
   // Resizable, so that a window manager follows sizing drags; none of our windows has handles.
   gtk_window_set_resizable(GTK_WINDOW(top), TRUE);
-  gtk_widget_set_size_request(fixed, size.cx, size.cy);
+  // The first size, not a minimum: a size request would keep the window from ever shrinking.
+  gtk_window_set_default_size(GTK_WINDOW(top), size.cx, size.cy);
   if (parent && parent->native()) {
     gtk_window_set_transient_for(GTK_WINDOW(top), GTK_WINDOW(parent->native()->widget));
     gtk_window_set_skip_taskbar_hint(GTK_WINDOW(top), !(exStyle & WS_EX_APPWINDOW));

@@ -44,6 +44,9 @@ struct NativeWindow {
 
   ~NativeWindow();
   GtkWidget* Container() const;
+  // Top-level windows: tells the window manager (and GTK) the smallest size the owner's
+  // WM_SIZING lets it have, so that a sizing drag stops there.
+  void ApplyMinimumSize();
   void SetShape(const Region& region);
   void ApplyShape();
   void UpdateKeyedShape();

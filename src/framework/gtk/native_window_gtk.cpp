@@ -2,6 +2,7 @@
 // posted to a window by its handle from any thread.
 #include <gtk/gtk.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 
@@ -61,6 +62,16 @@ NativeWindow::~NativeWindow() {
 
 GtkWidget* NativeWindow::Container() const {
   return fixed ? fixed : widget;
+}
+
+void NativeWindow::ApplyMinimumSize() {
+  if (!topLevel || owner == nullptr) return;
+  CRect smallest{0, 0, 1, 1};
+  owner->SendMessage(WM_SIZING, 0, reinterpret_cast<LPARAM>(&smallest));
+  GdkGeometry hints{};
+  hints.min_width = std::max(smallest.Width(), 1);
+  hints.min_height = std::max(smallest.Height(), 1);
+  gtk_window_set_geometry_hints(GTK_WINDOW(widget), nullptr, &hints, GDK_HINT_MIN_SIZE);
 }
 
 void NativeWindow::ApplyShape() {

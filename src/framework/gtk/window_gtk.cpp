@@ -183,7 +183,9 @@ void CWnd::SetWindowPos(int x, int y, int cx, int cy, UINT flags) {
     if (!(flags & SWP_NOMOVE)) frame.OffsetRect(x - frame.left, y - frame.top);
     if (!(flags & SWP_NOSIZE)) frame = {frame.left, frame.top, frame.left + cx, frame.top + cy};
     if (!(flags & SWP_NOSIZE)) {
-      gtk_widget_set_size_request(m_native->Container(), cx, cy);
+      // A size request would become the window's minimum; the window's own minimum is the
+      // one its WM_SIZING keeps.
+      m_native->ApplyMinimumSize();
       gtk_window_resize(window, cx, cy);
     }
     if (!(flags & SWP_NOMOVE)) gtk_window_move(window, x, y);
