@@ -9,6 +9,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -826,6 +827,20 @@ TEST(PaintContext, TextDrawsPixelsInItsColourAndPlace) {
   EXPECT_GT(DarkPixels(dc, {40, 20, 80, 40}), 0);
   EXPECT_EQ(DarkPixels(dc, {0, 0, 120, 20}), 0);
   EXPECT_EQ(DarkPixels(dc, {0, 20, 40, 40}), 0);
+}
+
+TEST(PaintContext, TheTitleIsDrawnInTheGuiFontAtWeight700) {
+  LOGFONTW gui = {}, title = {}, menu = {};
+  ASSERT_NE(GetObjectW(GetStockObject(DEFAULT_GUI_FONT), sizeof(gui), &gui), 0);
+  ASSERT_NE(GetObjectW(TextFont(true), sizeof(title), &title), 0);
+  EXPECT_EQ(std::wstring(title.lfFaceName), std::wstring(gui.lfFaceName));
+  EXPECT_EQ(title.lfWeight, 700);
+  EXPECT_EQ(title.lfHeight, gui.lfHeight);
+  // Skin buttons keep the menu font.
+  NONCLIENTMETRICSW metrics = {sizeof(metrics)};
+  ASSERT_TRUE(SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0));
+  ASSERT_NE(GetObjectW(TextFont(false), sizeof(menu), &menu), 0);
+  EXPECT_EQ(std::wstring(menu.lfFaceName), std::wstring(metrics.lfMenuFont.lfFaceName));
 }
 
 }  // namespace

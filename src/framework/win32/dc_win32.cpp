@@ -53,27 +53,11 @@ COLORREF CDC::SetTextColor(COLORREF color) {
 
 namespace {
 
-// The system's menu font, bold when asked; made once per weight.
-HFONT MenuFont(bool bold) {
-  static HFONT fonts[2] = {};
-  HFONT& font = fonts[bold ? 1 : 0];
-  if (font) return font;
-  NONCLIENTMETRICSW metrics = {sizeof(metrics)};
-  LOGFONTW logFont = {};
-  if (SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0))
-    logFont = metrics.lfMenuFont;
-  else
-    GetObjectW(GetStockObject(DEFAULT_GUI_FONT), sizeof(logFont), &logFont);
-  if (bold) logFont.lfWeight = FW_BOLD;
-  font = CreateFontIndirectW(&logFont);
-  return font;
-}
-
 // Text onto the surface with a transparent background; the DIB's alpha stays as it was.
 void PaintText(CDC::Surface* surface, const std::u16string& text, bool bold, COLORREF color,
                const CRect* clip, UINT format, int x, int y) {
   if (surface->dc == nullptr || text.empty()) return;
-  HGDIOBJ previousFont = SelectObject(surface->dc, MenuFont(bold));
+  HGDIOBJ previousFont = SelectObject(surface->dc, TextFont(bold));
   SetBkMode(surface->dc, TRANSPARENT);
   ::SetTextColor(surface->dc, color);
   const auto* wide = reinterpret_cast<const wchar_t*>(text.c_str());
@@ -88,6 +72,22 @@ void PaintText(CDC::Surface* surface, const std::u16string& text, bool bold, COL
 }
 
 }  // namespace
+
+HFONT TextFont(bool bold) {
+  static HFONT fonts[2] = {};
+  HFONT& font = fonts[bold ? 1 : 0];
+  if (font) return font;
+  LOGFONTW logFont = {};
+  NONCLIENTMETRICSW metrics = {sizeof(metrics)};
+  if (!bold && SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0)) {
+    logFont = metrics.lfMenuFont;
+  } else {
+    GetObjectW(GetStockObject(DEFAULT_GUI_FONT), sizeof(logFont), &logFont);
+    if (bold) logFont.lfWeight = FW_BOLD;
+  }
+  font = CreateFontIndirectW(&logFont);
+  return font;
+}
 
 void CDC::TextOut(int x, int y, const std::u16string& text, bool bold) {
   PaintText(m_surface, text, bold, m_textColor, nullptr, 0, x, y);

@@ -10,6 +10,11 @@
 
 namespace framework {
 
+// The fonts text is drawn in, made once: the bold one is the title's (the face of
+// DEFAULT_GUI_FONT at weight 700, which operators tune titlex and titley to), the regular one
+// the system's menu font, which skin buttons use.
+HFONT TextFont(bool bold);
+
 struct NativeWindow {
   CWnd* owner = nullptr;
   HWND hwnd = nullptr;
