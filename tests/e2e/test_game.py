@@ -220,6 +220,23 @@ def test_right_click_is_reported_to_the_page(game):
     assert server.messages().index(["2", "100,200"]) < server.messages().index(["3", "100,200"])
 
 
+def test_the_close_question_blocks_the_page_until_answered(game):
+    client, server = game
+    server.call("3")  # function keys to the page too
+    time.sleep(0.5)
+    harness.pointer(("move", SCREEN[0] - 20, 14), ("click", "1"))
+    assert harness.wait_for_label(client.process.pid, "确定要退出游戏吗?")
+    harness.pointer(("move", 300, 300), ("click", "3"))
+    subprocess.run(["xdotool", "key", "F2"])
+    time.sleep(1.5)
+    assert [m for m in server.messages() if m and m[0] in ("2", "3", "6")] == []
+    assert harness.press_button(client.process.pid, "Cancel")
+    time.sleep(0.5)
+    harness.pointer(("move", 300, 300), ("click", "3"))
+    server.wait_message(["2", "300,300"])
+    assert client.process.poll() is None
+
+
 def test_enter_and_escape_never_close(game):
     client, _ = game
     harness.pointer(("move", 600, 400), ("click", "1"))

@@ -212,9 +212,18 @@ bool CloseOnAltF4(CWnd* target, const MSG& msg) {
   return true;
 }
 
+// While a modal window is open (a message box) the windows it blocks hear nothing of the
+// input, as Windows disables them: GTK drops the event, and no filter may act on it first.
+bool BlockedByModal(GdkEvent* event) {
+  GtkWidget* modal = gtk_grab_get_current();
+  GtkWidget* widget = gtk_get_event_widget(event);
+  return modal && widget && widget != modal && !gtk_widget_is_ancestor(widget, modal);
+}
+
 // What the filters leave of an input event goes on to GTK, and so a key to the focused
 // widget, a web view included.
 void HandleEvent(GdkEvent* event) {
+  if (IsInputEvent(event) && BlockedByModal(event)) return gtk_main_do_event(event);
   if (StartPendingMove(event)) return;
   CWnd* target = TargetOf(event);
   MSG msg;
