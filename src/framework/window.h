@@ -257,9 +257,13 @@ bool ShellOpen(const std::u16string& target);
 // wrapping around at the group's end; `current` itself when it is alone.
 CWnd* GetNextDlgGroupItem(CWnd* parent, CWnd* current);
 
-// The desktop area not taken by panels, in screen coordinates.
+// The desktop area not taken by panels, in screen coordinates, of the primary monitor.
 CRect GetWorkArea();
 CSize GetScreenSize();
+// The same of the monitor that holds most of `window` (its place on the screen, and the part
+// panels leave), so that a window maximised or made full screen stays on its own monitor.
+CRect GetMonitorRect(const CWnd* window);
+CRect GetWorkArea(const CWnd* window);
 // Whether VK_SHIFT, VK_CONTROL or the left mouse button (VK_LBUTTON) is held down now.
 bool IsKeyDown(UINT virtualKey);
 

@@ -159,7 +159,7 @@ void CGameDialog::LayoutChildren() {
   if (m_pBrowser && m_pBrowser->IsWindow()) {
     // In full screen the page keeps the whole screen, whatever changes meanwhile (the title).
     const CRect r = m_fullScreen
-                        ? m_fullScreenRect
+                        ? FullScreenPageRect()
                         : game::BrowserRect(m_frame, window.Width(), window.Height(), m_maximized);
     if (r.Height() > 0) m_pBrowser->MoveWindow(r);
   }

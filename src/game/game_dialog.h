@@ -135,7 +135,10 @@ class CGameDialog : public framework::CDialog, public toolkit::IWebBrowserEvents
   bool m_fullScreen = false;
   bool m_pageFullScreen = false;  // full screen came from the page, which ends it too
   bool m_maximized = false;
-  framework::CRect m_fullScreenRect;
+  framework::CRect m_fullScreenRect;  // on the screen: the monitor the window is on
+  framework::CRect FullScreenPageRect() const {
+    return {0, 0, m_fullScreenRect.Width(), m_fullScreenRect.Height()};
+  }
   framework::CRect m_placementBeforeFullScreen;
   framework::CRect m_restoreRect;
   bool m_restoreRectValid = false;

@@ -55,7 +55,7 @@ void CGameDialog::ShowAt(const CRect& rect) {
 void CGameDialog::MaximizeToWorkArea() {
   if (m_restoreRectValid && !m_maximized) m_restoreRect = NormalPosition();
   m_maximized = true;
-  const CRect work = framework::GetWorkArea();
+  const CRect work = framework::GetWorkArea(this);
   if (auto* restore = FindButtonByType(GameButtonType::kRestore)) restore->ShowWindow(SW_SHOW);
   if (auto* maximize = FindButtonByType(GameButtonType::kMaximize)) maximize->ShowWindow(SW_HIDE);
   ShowAt(work);
@@ -65,9 +65,10 @@ void CGameDialog::MaximizeToWorkArea() {
 void CGameDialog::RestoreNormalSize() {
   m_maximized = false;
   if (!m_restoreRectValid) {
-    const CRect work = framework::GetWorkArea();
+    const CRect work = framework::GetWorkArea(this);
     m_restoreRect = game::FirstRestoreRect(work.Width(), work.Height(), Settings().minGameWidth,
                                            Settings().minGameHeight);
+    m_restoreRect.OffsetRect(work.left, work.top);
     m_restoreRectValid = true;
   }
   if (auto* restore = FindButtonByType(GameButtonType::kRestore)) restore->ShowWindow(SW_HIDE);
@@ -79,11 +80,11 @@ void CGameDialog::RestoreNormalSize() {
 void CGameDialog::EnterFullScreen() {
   m_placementBeforeFullScreen = NormalPosition();
   if (!m_maximized) m_restoreRect = m_placementBeforeFullScreen;
-  const framework::CSize screen = framework::GetScreenSize();
-  m_fullScreenRect = {0, 0, screen.cx, screen.cy};
+  // The monitor the window is on, which isn't always the first.
+  m_fullScreenRect = framework::GetMonitorRect(this);
   ShowSkinButtons(false);
   m_logo.ShowWindow(SW_HIDE);
-  if (m_pBrowser && m_pBrowser->IsWindow()) m_pBrowser->MoveWindow(m_fullScreenRect);
+  if (m_pBrowser && m_pBrowser->IsWindow()) m_pBrowser->MoveWindow(FullScreenPageRect());
   m_fullScreen = true;
   SetFullScreenState(true);
   ShowAt(m_fullScreenRect);

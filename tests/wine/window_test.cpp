@@ -532,6 +532,23 @@ bool SameRect(const CRect& a, const CRect& b) {
   return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
 }
 
+TEST(Placement, AWindowsMonitorIsTheOneItStandsOn) {
+  CDialog dialog(107, nullptr);
+  ASSERT_TRUE(dialog.Create(107, nullptr));
+  dialog.MoveWindow({200, 100, 600, 400});
+  MONITORINFO info = {sizeof(info)};
+  ASSERT_TRUE(GetMonitorInfoW(MonitorFromWindow(dialog.GetSafeHwnd(), MONITOR_DEFAULTTONEAREST),
+                              &info));
+  const CRect monitor = GetMonitorRect(&dialog), work = GetWorkArea(&dialog);
+  const RECT& m = info.rcMonitor;
+  const RECT& w = info.rcWork;
+  EXPECT_EQ(monitor, (CRect{m.left, m.top, m.right, m.bottom}));
+  EXPECT_EQ(work, (CRect{w.left, w.top, w.right, w.bottom}));
+  EXPECT_TRUE(monitor.PtInRect({200, 100}));
+  // Without a window: the primary monitor.
+  EXPECT_EQ(GetWorkArea(nullptr), GetWorkArea());
+}
+
 TEST(Placement, NormalRectangleSurvivesMinimisedAndMaximised) {
   CDialog dialog(107, nullptr);
   ASSERT_TRUE(dialog.Create(107, nullptr));

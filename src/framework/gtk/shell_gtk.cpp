@@ -117,18 +117,38 @@ GdkMonitor* PrimaryMonitor() {
   return monitor ? monitor : gdk_display_get_monitor(display, 0);
 }
 
+GdkMonitor* MonitorOf(const CWnd* window) {
+  GdkWindow* surface =
+      window && window->native() ? gtk_widget_get_window(window->native()->widget) : nullptr;
+  GdkMonitor* monitor =
+      surface ? gdk_display_get_monitor_at_window(gdk_display_get_default(), surface) : nullptr;
+  return monitor ? monitor : PrimaryMonitor();
+}
+
+CRect Area(GdkMonitor* monitor, bool work) {
+  GdkRectangle area{0, 0, 1024, 768};
+  if (monitor && work) gdk_monitor_get_workarea(monitor, &area);
+  if (monitor && !work) gdk_monitor_get_geometry(monitor, &area);
+  return {area.x, area.y, area.x + area.width, area.y + area.height};
+}
+
 }  // namespace
 
 CSize GetScreenSize() {
-  GdkRectangle area{0, 0, 1024, 768};
-  if (GdkMonitor* monitor = PrimaryMonitor()) gdk_monitor_get_geometry(monitor, &area);
-  return {area.width, area.height};
+  const CRect area = Area(PrimaryMonitor(), false);
+  return {area.Width(), area.Height()};
 }
 
 CRect GetWorkArea() {
-  GdkRectangle area{0, 0, 1024, 768};
-  if (GdkMonitor* monitor = PrimaryMonitor()) gdk_monitor_get_workarea(monitor, &area);
-  return {area.x, area.y, area.x + area.width, area.y + area.height};
+  return Area(PrimaryMonitor(), true);
+}
+
+CRect GetMonitorRect(const CWnd* window) {
+  return Area(MonitorOf(window), false);
+}
+
+CRect GetWorkArea(const CWnd* window) {
+  return Area(MonitorOf(window), true);
 }
 
 bool ShellOpen(const std::u16string& target) {

@@ -37,6 +37,30 @@ CSize GetScreenSize() {
   return {GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
 }
 
+namespace {
+
+MONITORINFO MonitorInfoOf(const CWnd* window) {
+  HWND hwnd = window && window->native() ? window->native()->hwnd : nullptr;
+  MONITORINFO info = {sizeof(info)};
+  if (!GetMonitorInfoW(MonitorFromWindow(hwnd, MONITOR_DEFAULTTOPRIMARY), &info)) {
+    info.rcWork = {0, 0, 1024, 768};
+    info.rcMonitor = info.rcWork;
+  }
+  return info;
+}
+
+}  // namespace
+
+CRect GetMonitorRect(const CWnd* window) {
+  const RECT r = MonitorInfoOf(window).rcMonitor;
+  return {r.left, r.top, r.right, r.bottom};
+}
+
+CRect GetWorkArea(const CWnd* window) {
+  const RECT r = MonitorInfoOf(window).rcWork;
+  return {r.left, r.top, r.right, r.bottom};
+}
+
 bool IsKeyDown(UINT virtualKey) {
   return (GetAsyncKeyState(static_cast<int>(virtualKey)) & 0x8000) != 0;
 }
