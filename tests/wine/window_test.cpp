@@ -537,8 +537,8 @@ TEST(Placement, AWindowsMonitorIsTheOneItStandsOn) {
   ASSERT_TRUE(dialog.Create(107, nullptr));
   dialog.MoveWindow({200, 100, 600, 400});
   MONITORINFO info = {sizeof(info)};
-  ASSERT_TRUE(GetMonitorInfoW(MonitorFromWindow(dialog.GetSafeHwnd(), MONITOR_DEFAULTTONEAREST),
-                              &info));
+  ASSERT_TRUE(
+      GetMonitorInfoW(MonitorFromWindow(dialog.GetSafeHwnd(), MONITOR_DEFAULTTONEAREST), &info));
   const CRect monitor = GetMonitorRect(&dialog), work = GetWorkArea(&dialog);
   const RECT& m = info.rcMonitor;
   const RECT& w = info.rcWork;
