@@ -147,6 +147,15 @@ constexpr int HTTOPRIGHT = 14;
 constexpr int HTBOTTOM = 15;
 constexpr int HTBOTTOMLEFT = 16;
 constexpr int HTBOTTOMRIGHT = 17;
+// The edge being sized, in WM_SIZING's wParam and SC_SIZE's low bits.
+constexpr int WMSZ_LEFT = 1;
+constexpr int WMSZ_RIGHT = 2;
+constexpr int WMSZ_TOP = 3;
+constexpr int WMSZ_TOPLEFT = 4;
+constexpr int WMSZ_TOPRIGHT = 5;
+constexpr int WMSZ_BOTTOM = 6;
+constexpr int WMSZ_BOTTOMLEFT = 7;
+constexpr int WMSZ_BOTTOMRIGHT = 8;
 constexpr int SW_MINIMIZE = 6;
 constexpr int WA_INACTIVE = 0;
 constexpr int WA_ACTIVE = 1;

@@ -174,6 +174,73 @@ bool StartPendingMove(GdkEvent* event) {
   return true;
 }
 
+// Sizing by an edge is the client's own loop, as the system's is on Windows: every step is
+// offered to WM_SIZING, so a left edge dragged past the minimum pushes the right edge, under
+// any window manager or none.
+struct Sizing {
+  CWnd* window = nullptr;
+  int edge = 0;
+  CRect start;
+  CPoint pressed;
+};
+Sizing g_sizing;
+
+CRect DraggedRect(const Sizing& sizing, CPoint at) {
+  const int dx = at.x - sizing.pressed.x, dy = at.y - sizing.pressed.y;
+  CRect rect = sizing.start;
+  const int edge = sizing.edge;
+  if (edge == WMSZ_LEFT || edge == WMSZ_TOPLEFT || edge == WMSZ_BOTTOMLEFT) rect.left += dx;
+  if (edge == WMSZ_RIGHT || edge == WMSZ_TOPRIGHT || edge == WMSZ_BOTTOMRIGHT) rect.right += dx;
+  if (edge == WMSZ_TOP || edge == WMSZ_TOPLEFT || edge == WMSZ_TOPRIGHT) rect.top += dy;
+  if (edge == WMSZ_BOTTOM || edge == WMSZ_BOTTOMLEFT || edge == WMSZ_BOTTOMRIGHT) rect.bottom += dy;
+  return rect;
+}
+
+void SizeTo(CWnd* window, CRect rect, int edge) {
+  window->SendMessage(WM_SIZING, edge, reinterpret_cast<LPARAM>(&rect));
+  window->SetWindowPos(rect.left, rect.top, rect.Width(), rect.Height(), 0);
+}
+
+void EndSizing() {
+  g_sizing = {};
+  gdk_seat_ungrab(gdk_display_get_default_seat(gdk_display_get_default()));
+}
+
+// Takes every pointer event while sizing; a release ends it, Escape puts the window back.
+bool ContinueSizing(GdkEvent* event) {
+  CWnd* window = g_sizing.window;
+  if (window == nullptr) return false;
+  if (!LiveWindows().count(window) || !window->native()) {
+    EndSizing();
+    return false;
+  }
+  double x = 0, y = 0;
+  switch (event->type) {
+    case GDK_MOTION_NOTIFY:
+      gdk_event_get_root_coords(event, &x, &y);
+      SizeTo(window, DraggedRect(g_sizing, {static_cast<int>(x), static_cast<int>(y)}),
+             g_sizing.edge);
+      return true;
+    case GDK_BUTTON_RELEASE:
+      if (event->button.button == 1) EndSizing();
+      return true;
+    case GDK_KEY_PRESS:
+      if (event->key.keyval != GDK_KEY_Escape) return true;
+      SizeTo(window, g_sizing.start, g_sizing.edge);
+      EndSizing();
+      return true;
+    case GDK_GRAB_BROKEN:
+      EndSizing();
+      return false;
+    case GDK_BUTTON_PRESS:
+    case GDK_KEY_RELEASE:
+    case GDK_SCROLL:
+      return true;
+    default:
+      return false;
+  }
+}
+
 // Set while a dialog's pre-translation hands the key being filtered on to its target.
 bool g_dialogKey = false;
 
@@ -224,7 +291,7 @@ bool BlockedByModal(GdkEvent* event) {
 // widget, a web view included.
 void HandleEvent(GdkEvent* event) {
   if (IsInputEvent(event) && BlockedByModal(event)) return gtk_main_do_event(event);
-  if (StartPendingMove(event)) return;
+  if (ContinueSizing(event) || StartPendingMove(event)) return;
   CWnd* target = TargetOf(event);
   MSG msg;
   if (IsKeyEvent(event)) g_keyState = {true, event->key.state};
@@ -317,6 +384,19 @@ gboolean OnFocusChange(GtkWidget* widget, GdkEventFocus* event, CWnd* window) {
 
 void ArmMoveDrag(CWnd* window, CPoint at) {
   g_pendingMove = {window, at};
+}
+
+void BeginSizing(CWnd* window, int edge, CPoint at, GdkCursor* cursor) {
+  GdkWindow* surface = gtk_widget_get_window(window->native()->widget);
+  if (surface == nullptr) return;
+  GdkEvent* current = gtk_get_current_event();
+  const GdkGrabStatus status =
+      gdk_seat_grab(gdk_display_get_default_seat(gdk_display_get_default()), surface,
+                    static_cast<GdkSeatCapabilities>(GDK_SEAT_CAPABILITY_ALL_POINTING |
+                                                     GDK_SEAT_CAPABILITY_KEYBOARD),
+                    FALSE, cursor, current, nullptr, nullptr);
+  if (current) gdk_event_free(current);
+  if (status == GDK_GRAB_SUCCESS) g_sizing = {window, edge, window->GetWindowRect(), at};
 }
 
 void DispatchDialogKey(const MSG&) {

@@ -72,6 +72,9 @@ void AttachInputSignals(GtkWidget* widget, CWnd* window);
 // alone leaves no move behind, which some window managers (xfwm4) would keep waiting for the
 // next press.
 void ArmMoveDrag(CWnd* window, CPoint at);
+// Sizes `window` from the WMSZ_ `edge` with the mouse pressed at `at` (screen) until the
+// button is released, the pointer grabbed with `cursor`.
+void BeginSizing(CWnd* window, int edge, CPoint at, GdkCursor* cursor);
 // While held, input events wait in order; released, they are handled in later main loop turns.
 void HoldInput(bool hold);
 // The client's icon at the sizes desktops ask for, and at its largest; owned by the backend.

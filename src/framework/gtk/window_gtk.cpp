@@ -42,6 +42,32 @@ void AttachControlSignals(GtkWidget* widget, CWnd* window) {
   AttachInputSignals(widget, window);
 }
 
+// The pointer's shape over a WM_NCHITTEST code; the caller unrefs it.
+GdkCursor* CursorForHit(int hit) {
+  const char* name = "default";
+  switch (hit) {
+    case HTTOP:
+    case HTBOTTOM:
+      name = "ns-resize";
+      break;
+    case HTLEFT:
+    case HTRIGHT:
+      name = "ew-resize";
+      break;
+    case HTTOPLEFT:
+    case HTBOTTOMRIGHT:
+      name = "nwse-resize";
+      break;
+    case HTTOPRIGHT:
+    case HTBOTTOMLEFT:
+      name = "nesw-resize";
+      break;
+    default:
+      break;
+  }
+  return gdk_cursor_new_from_name(gdk_display_get_default(), name);
+}
+
 }  // namespace
 
 std::set<CWnd*>& LiveWindows() {
@@ -370,14 +396,10 @@ void CWnd::BeginMoveDrag() {
 }
 
 void CWnd::BeginResizeDrag(int edge) {
-  static const GdkWindowEdge kEdges[] = {GDK_WINDOW_EDGE_WEST,       GDK_WINDOW_EDGE_EAST,
-                                         GDK_WINDOW_EDGE_NORTH,      GDK_WINDOW_EDGE_NORTH_WEST,
-                                         GDK_WINDOW_EDGE_NORTH_EAST, GDK_WINDOW_EDGE_SOUTH,
-                                         GDK_WINDOW_EDGE_SOUTH_WEST, GDK_WINDOW_EDGE_SOUTH_EAST};
-  if (!m_native || !m_native->topLevel || edge < 1 || edge > 8) return;
-  const CPoint p = GetCursorPos();
-  gtk_window_begin_resize_drag(GTK_WINDOW(m_native->widget), kEdges[edge - 1], 1, p.x, p.y,
-                               gtk_get_current_event_time());
+  if (!m_native || !m_native->topLevel || edge < WMSZ_LEFT || edge > WMSZ_BOTTOMRIGHT) return;
+  GdkCursor* cursor = CursorForHit(HTLEFT + edge - WMSZ_LEFT);  // both run in the same order
+  BeginSizing(this, edge, GetCursorPos(), cursor);
+  if (cursor) g_object_unref(cursor);
 }
 
 bool CWnd::IsIconic() const {
@@ -392,28 +414,7 @@ void CWnd::FlashWindow(bool on) {
 void CWnd::SetCursorForHit(int hit) {
   GdkWindow* window = m_native ? gtk_widget_get_window(m_native->widget) : nullptr;
   if (window == nullptr) return;
-  const char* name = "default";
-  switch (hit) {
-    case HTTOP:
-    case HTBOTTOM:
-      name = "ns-resize";
-      break;
-    case HTLEFT:
-    case HTRIGHT:
-      name = "ew-resize";
-      break;
-    case HTTOPLEFT:
-    case HTBOTTOMRIGHT:
-      name = "nwse-resize";
-      break;
-    case HTTOPRIGHT:
-    case HTBOTTOMLEFT:
-      name = "nesw-resize";
-      break;
-    default:
-      break;
-  }
-  GdkCursor* cursor = gdk_cursor_new_from_name(gdk_window_get_display(window), name);
+  GdkCursor* cursor = CursorForHit(hit);
   gdk_window_set_cursor(window, cursor);
   if (cursor) g_object_unref(cursor);
 }
