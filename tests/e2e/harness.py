@@ -53,6 +53,66 @@ class Display:
         return path
 
 
+class TwoMonitorDisplay:
+    """An X server whose screen is two 1280 x 800 monitors side by side, as GTK sees monitors:
+    RandR outputs (neither Xvfb nor Xinerama gives GTK a second one). It is Xorg with the dummy
+    video driver; while it runs it is the tests' display."""
+
+    CONFIG = """
+Section "Device"
+  Identifier "card"
+  Driver "dummy"
+  VideoRam 65536
+EndSection
+Section "Monitor"
+  Identifier "monitor"
+  HorizSync 5.0-1000.0
+  VertRefresh 5.0-200.0
+EndSection
+Section "Screen"
+  Identifier "screen"
+  Device "card"
+  Monitor "monitor"
+  DefaultDepth 24
+  SubSection "Display"
+    Depth 24
+    Modes "1280x800"
+    Virtual 2560 800
+  EndSubSection
+EndSection
+"""
+
+    def __init__(self):
+        self.folder = tempfile.mkdtemp(prefix="launcher-xorg-")
+        config = os.path.join(self.folder, "xorg.conf")
+        with open(config, "w") as f:
+            f.write(self.CONFIG)
+        read_end, write_end = os.pipe()
+        self.process = subprocess.Popen(
+            ["Xorg", "-displayfd", str(write_end), "-config", config, "-noreset", "-nolisten",
+             "tcp", "-novtswitch", "-sharevts", "-logfile", os.path.join(self.folder, "log")],
+            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write_end)
+        with os.fdopen(read_end) as pipe:
+            self.name = ":" + pipe.readline().strip()
+        assert self.name != ":", "Xorg did not start: " + os.path.join(self.folder, "log")
+        self.previous = os.environ["DISPLAY"]
+        os.environ["DISPLAY"] = self.name
+        subprocess.run(["xrandr", "--addmode", "DUMMY1", "1280x800"], check=True)
+        subprocess.run(["xrandr", "--fb", "2560x800", "--output", "DUMMY0", "--mode", "1280x800",
+                        "--pos", "0x0", "--output", "DUMMY1", "--mode", "1280x800", "--pos",
+                        "1280x0"], check=True)
+        monitors = subprocess.run(["xrandr", "--listmonitors"], capture_output=True,
+                                  text=True).stdout
+        assert "+1280+0" in monitors, monitors
+
+    def close(self):
+        os.environ["DISPLAY"] = self.previous
+        self.process.terminate()
+        self.process.wait(timeout=10)
+        shutil.rmtree(self.folder, ignore_errors=True)
+
+
 def pack(config_dir, out, force=False, client=CLIENT):
     command = [PACK, config_dir, client, "-o", out] + (["--force"] if force else [])
     return subprocess.run(command, capture_output=True, text=True)

@@ -3,6 +3,7 @@ and sizing by the edges."""
 
 import os
 import subprocess
+import re
 import time
 
 import pytest
@@ -11,7 +12,7 @@ from gi.repository import GLib
 
 import harness
 import tray_host
-from test_game import brand_text, window_geometry, wait_geometry, MIN_W, MIN_H
+from test_game import brand_text, window_geometry, wait_geometry, MIN_W, MIN_H, SCREEN
 
 TRAY_ICON = (13, 785)  # trayer's panel at the bottom-left of the 1280 x 800 screen
 
@@ -149,25 +150,6 @@ def test_a_burst_of_restarts_starts_one_client(display, tmp_path, call):
         stop_game(client, server, client_path)
 
 
-def test_an_edge_drag_stops_at_the_minimum(desktop):
-    top = window_geometry()
-    harness.pointer(("move", top[0] + 400, top[1] + 10), ("click", "--repeat", "2", "--delay",
-                                                           "80", "1"))
-    time.sleep(1.0)
-    x, y, w, h = window_geometry()
-    assert (w, h) == (MIN_W, min(MIN_H, 770))
-    # Outward first: the edge does size the window.
-    harness.pointer(("move", x + 1, y + h // 2), ("mousedown", "1"), ("move", x - 30, y + h // 2),
-                    ("move", x - 60, y + h // 2), ("mouseup", "1"))
-    time.sleep(1.0)
-    x, y, w, h = window_geometry()
-    assert w > MIN_W
-    harness.pointer(("move", x + 1, y + h // 2), ("mousedown", "1"), ("move", x + 100, y + h // 2),
-                    ("move", x + 300, y + h // 2), ("mouseup", "1"))
-    time.sleep(1.0)
-    assert window_geometry()[2] == MIN_W
-
-
 def double_click_title():
     x, y, w, _ = window_geometry()
     harness.pointer(("move", x + 400, y + 10), ("click", "--repeat", "2", "--delay", "80", "1"))
@@ -206,6 +188,104 @@ def test_the_window_shrinks_again_after_the_client_sized_it(display, tmp_path, m
         assert window_geometry()[2:] == (grown[0] - 80, grown[1] - 40)
         drag_corner(-300, -300)
         assert window_geometry()[2:] == (MIN_W, min(MIN_H, 770))
+    finally:
+        stop_game(*game)
+        if wm:
+            wm.close()
+
+
+# Sizing offers every step to the window's minimum, as on Windows: the left edge dragged in
+# past it pushes the right edge, whichever window manager runs. (metacity keeps a window that
+# covers the screen in place when the client restores it, a bare GTK window too: not here.)
+@pytest.mark.parametrize("manager", [None, "openbox", "xfwm4"])
+def test_the_left_edge_dragged_past_the_minimum_pushes_the_right_edge(display, tmp_path, manager):
+    from test_keyboard import slow_drag
+    wm = harness.WindowManager(manager) if manager else None
+    game = start_game(tmp_path)
+    try:
+        double_click_title()
+        x, y, w, h = window_geometry()
+        assert (w, h) == (MIN_W, min(MIN_H, 770))
+        slow_drag((x + 1, y + h // 2), (-60, 0))  # outward first: the edge does size it
+        assert window_geometry() == (x - 60, y, w + 60, h)
+        # Pushed no further than the screen's edge, which some window managers keep.
+        slow_drag((x - 59, y + h // 2), (150, 0))
+        assert window_geometry() == (x + 90, y, MIN_W, h)
+        # Escape during a drag puts the window back where the drag began.
+        harness.pointer(("move", x + 91, y + h // 2), ("mousedown", "1"),
+                        ("move", x + 50, y + h // 2), ("move", x + 1, y + h // 2))
+        time.sleep(0.5)
+        assert window_geometry()[2] == MIN_W + 90
+        subprocess.run(["xdotool", "key", "Escape"], check=True)
+        harness.pointer(("mouseup", "1"))
+        time.sleep(0.5)
+        assert window_geometry() == (x + 90, y, MIN_W, h)
+    finally:
+        stop_game(*game)
+        if wm:
+            wm.close()
+
+
+# A minimum wider than the screen's work area gives way to the work area's width.
+@pytest.mark.parametrize("manager", [None, "openbox"])
+def test_sizing_stops_at_the_work_area_width(display, tmp_path, manager):
+    from test_keyboard import slow_drag
+    wm = harness.WindowManager(manager) if manager else None
+    server = harness.PageServer()
+    text = re.sub(r"(?m)^minGameWidth=.*$", "minGameWidth=1400",
+                  brand_text(server.url("game.html"), ""))
+    config = harness.copy_config(str(tmp_path / "config"), replace={"cg.txt": text})
+    client_path = str(tmp_path / "client")
+    assert harness.pack(config, client_path).returncode == 0
+    client = harness.Client(client_path)
+    try:
+        server.report("external", timeout=20)
+        time.sleep(0.8)
+        double_click_title()
+        x, y, w, h = window_geometry()
+        assert (x, w) == (0, 1400)  # the first restore keeps the configured width
+        slow_drag((x + 1, y + h // 2), (200, 0))
+        assert window_geometry() == (200, y, SCREEN[0], h)
+    finally:
+        stop_game(client, server, client_path)
+        if wm:
+            wm.close()
+
+
+@pytest.fixture
+def two_monitors(display):
+    screen = harness.TwoMonitorDisplay()
+    yield screen
+    screen.close()
+
+
+FIRST, SECOND = (0, 0, 1280, 800), (1280, 0, 1280, 800)
+
+
+# Maximise and full screen fill the monitor that holds most of the window, and each comes
+# back to the exact place the window stood.
+@pytest.mark.parametrize("manager", [None, "openbox"])
+@pytest.mark.parametrize("move, monitor", [(1280, SECOND), (872, SECOND), (400, FIRST)],
+                         ids=["on the second", "mostly on the second", "mostly on the first"])
+def test_maximise_and_full_screen_use_the_window_s_monitor(two_monitors, tmp_path, manager, move,
+                                                          monitor):
+    from test_keyboard import slow_drag
+    wm = harness.WindowManager(manager) if manager else None
+    game = start_game(tmp_path)
+    try:
+        assert window_geometry() == FIRST
+        double_click_title()
+        x, y, w, h = window_geometry()
+        assert (x, y, w, h) == (128, 50, MIN_W, MIN_H)
+        slow_drag((x + 400, y + 10), (move, 0))
+        placed = (x + move, y, w, h)
+        assert window_geometry() == placed
+        for toggle in (lambda: subprocess.run(["xdotool", "key", "F8"], check=True),
+                       double_click_title):
+            toggle()
+            wait_geometry(monitor)
+            toggle()
+            wait_geometry(placed)
     finally:
         stop_game(*game)
         if wm:
