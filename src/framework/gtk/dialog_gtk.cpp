@@ -97,19 +97,54 @@ gboolean PaintKeyed(GtkWidget* widget, cairo_t* cr, CWnd* window, COLORREF backg
   return FALSE;  // GTK draws the children
 }
 
+// Whether everything this draw may touch lies under one opaque control, as when a web view
+// shows a new frame: GTK still offers the draw to the window first.
+bool HiddenByOpaqueControls(GtkWidget* top, cairo_t* cr, const NativeWindow& native) {
+  GdkRectangle clip;
+  if (!gdk_cairo_get_clip_rectangle(cr, &clip)) return true;  // nothing to draw
+  for (CWnd* child : native.owner->GetChildren()) {
+    const NativeWindow* control = child->native();
+    if (control == nullptr || !control->opaque || !gtk_widget_get_mapped(control->widget)) continue;
+    int x = 0, y = 0;
+    if (!gtk_widget_translate_coordinates(control->widget, top, 0, 0, &x, &y)) continue;
+    const int w = gtk_widget_get_allocated_width(control->widget);
+    const int h = gtk_widget_get_allocated_height(control->widget);
+    if (clip.x >= x && clip.y >= y && clip.x + clip.width <= x + w && clip.y + clip.height <= y + h)
+      return true;
+  }
+  return false;
+}
+
 gboolean PaintTopLevel(GtkWidget* widget, cairo_t* cr, CWnd* window) {
   NativeWindow* native = window->native();
+  cairo_surface_t*& painted = native->painted;
   if (native->layeredImage) {
-    cairo_surface_t* image = PremultipliedSurface(*native->layeredImage);
+    if (native->paintStale || painted == nullptr) {
+      if (painted) cairo_surface_destroy(painted);
+      painted = PremultipliedSurface(*native->layeredImage);
+      native->paintStale = false;
+    }
     cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-    cairo_set_source_surface(cr, image, 0, 0);
+    cairo_set_source_surface(cr, painted, 0, 0);
     cairo_paint(cr);
-    cairo_surface_destroy(image);
     return TRUE;
   }
   const COLORREF background = BackgroundColor(window);
   if (native->colorKeyed) return PaintKeyed(widget, cr, window, background);
-  PaintSurface(cr, PaintDialog(widget, window, background, CAIRO_FORMAT_RGB24));
+  if (HiddenByOpaqueControls(widget, cr, *native)) return FALSE;
+  const int w = gtk_widget_get_allocated_width(widget), h = gtk_widget_get_allocated_height(widget);
+  if (native->paintStale || painted == nullptr || cairo_image_surface_get_width(painted) != w ||
+      cairo_image_surface_get_height(painted) != h) {
+    if (painted) cairo_surface_destroy(painted);
+    painted = PaintDialog(widget, window, background, CAIRO_FORMAT_RGB24);
+    cairo_surface_mark_dirty(painted);
+    native->paintStale = false;
+  }
+  // Only the clip is copied.
+  cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+  cairo_set_source_surface(cr, painted, 0, 0);
+  cairo_paint(cr);
+  cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
   return FALSE;  // GTK draws the children
 }
 

@@ -41,6 +41,13 @@ struct NativeWindow {
   Region paintedShape;  // what a colour-keyed dialog paints in other colours
   // Top-level windows: inside their draw handler, after which GTK draws their controls.
   bool painting = false;
+  // Top-level windows: what their last WM_PAINT drew, copied again for every draw until the
+  // window is invalidated, moved or sized; page frames redraw the window many times a second.
+  cairo_surface_t* painted = nullptr;
+  bool paintStale = true;
+  // Controls that paint every pixel of their area (a web view): the window under them is
+  // never seen.
+  bool opaque = false;
 
   ~NativeWindow();
   GtkWidget* Container() const;

@@ -58,6 +58,7 @@ NativeWindow::NativeWindow(CWnd* owner, GtkWidget* widget, GtkWidget* fixed, boo
 NativeWindow::~NativeWindow() {
   WindowsByHandle().erase(handle);
   for (auto& timer : timers) g_source_remove(timer.second);
+  if (painted) cairo_surface_destroy(painted);
 }
 
 GtkWidget* NativeWindow::Container() const {

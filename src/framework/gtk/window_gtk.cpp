@@ -206,6 +206,7 @@ void CWnd::SetWindowPos(int x, int y, int cx, int cy, UINT flags) {
     GtkWindow* window = GTK_WINDOW(m_native->widget);
     CRect& frame = m_native->frame;
     if (frame.IsRectEmpty()) frame = GetWindowRect();
+    m_native->paintStale = true;  // what it paints may follow its place (maximised or not)
     if (!(flags & SWP_NOMOVE)) frame.OffsetRect(x - frame.left, y - frame.top);
     if (!(flags & SWP_NOSIZE)) frame = {frame.left, frame.top, frame.left + cx, frame.top + cy};
     if (!(flags & SWP_NOSIZE)) {
@@ -290,6 +291,7 @@ void CWnd::Invalidate() {
   // GTK draws a window's controls right after the window's own painting, so a control asked
   // to repaint meanwhile is drawn in that pass; queueing a draw would start the pass again.
   if (m_parent && m_parent->m_native && m_parent->m_native->painting) return;
+  m_native->paintStale = true;
   gtk_widget_queue_draw(m_native->widget);
 }
 

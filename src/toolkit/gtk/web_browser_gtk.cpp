@@ -380,6 +380,7 @@ bool CWebBrowser::Create(const std::u16string& windowName, UINT style, const fra
     return false;
   }
   impl.document.m_view = impl.view;
+  m_native->opaque = true;  // a page paints its whole area, over a background of its own
   m_text = windowName;
   webkit_settings_set_enable_fullscreen(webkit_web_view_get_settings(impl.view), FALSE);
   g_signal_connect(view, "decide-policy", G_CALLBACK(Impl::OnDecidePolicy), &impl);
