@@ -1,6 +1,7 @@
 #include "framework/raster.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace framework {
 namespace {
@@ -32,39 +33,46 @@ void SetColor(const PixelView& target, int x, int y, COLORREF color) {
 
 }  // namespace
 
+// One row is filled pixel by pixel, the others are copies of it.
 void FillRect(const PixelView& target, const CRect& rect, COLORREF color) {
   const int left = std::max(rect.left, 0), right = std::min(rect.right, target.width);
   const int top = std::max(rect.top, 0), bottom = std::min(rect.bottom, target.height);
-  for (int y = top; y < bottom; ++y)
-    for (int x = left; x < right; ++x) SetColor(target, x, y, color);
+  if (left >= right || top >= bottom) return;
+  for (int x = left; x < right; ++x) SetColor(target, x, top, color);
+  const size_t bytes = static_cast<size_t>(right - left) * target.bytesPerPixel;
+  for (int y = top + 1; y < bottom; ++y)
+    std::memcpy(target.At(left, y), target.At(left, top), bytes);
 }
 
 void BitBlt(const PixelView& target, int x, int y, int w, int h, const Bitmap& source, int sx,
             int sy, RasterOp op) {
+  // The part inside both buffers.
+  const int first = std::max({0, -x, -sx}),
+            last = std::min({w, target.width - x, source.width() - sx});
   for (int row = 0; row < h; ++row) {
     const int ty = y + row, syRow = sy + row;
     if (ty < 0 || ty >= target.height || syRow < 0 || syRow >= source.height()) continue;
-    for (int col = 0; col < w; ++col) {
-      const int tx = x + col, sxCol = sx + col;
-      if (tx < 0 || tx >= target.width || sxCol < 0 || sxCol >= source.width()) continue;
-      PutPixel(target, tx, ty, source.Pixel(sxCol, syRow), op);
-    }
+    for (int col = first; col < last; ++col)
+      PutPixel(target, x + col, ty, source.Pixel(sx + col, syRow), op);
   }
 }
 
 void StretchBlt(const PixelView& target, int x, int y, int w, int h, const Bitmap& source, int sx,
                 int sy, int sw, int sh, RasterOp op) {
   if (w <= 0 || h <= 0 || sw <= 0 || sh <= 0) return;
+  std::vector<int> columns(w);  // the source column of each target column, or -1
+  for (int col = 0; col < w; ++col) {
+    const int tx = x + col;
+    const int sxCol = sx + static_cast<int>(static_cast<long long>(col) * sw / w);
+    columns[col] =
+        tx < 0 || tx >= target.width || sxCol < 0 || sxCol >= source.width() ? -1 : sxCol;
+  }
   for (int row = 0; row < h; ++row) {
     const int ty = y + row;
     const int syRow = sy + static_cast<int>(static_cast<long long>(row) * sh / h);
     if (ty < 0 || ty >= target.height || syRow < 0 || syRow >= source.height()) continue;
-    for (int col = 0; col < w; ++col) {
-      const int tx = x + col;
-      const int sxCol = sx + static_cast<int>(static_cast<long long>(col) * sw / w);
-      if (tx < 0 || tx >= target.width || sxCol < 0 || sxCol >= source.width()) continue;
-      PutPixel(target, tx, ty, source.Pixel(sxCol, syRow), op);
-    }
+    for (int col = 0; col < w; ++col)
+      if (columns[col] >= 0) PutPixel(target, x + col, ty, source.Pixel(columns[col], syRow), op);
   }
 }
 

@@ -212,4 +212,62 @@ TEST(Raster, BlitsCombineChannels) {
   EXPECT_EQ(framework::GetPixel(PixelView::Of(target), 0, 0), framework::RGB(0x0F, 0xF0, 0x05));
 }
 
+// Each operation draws only where both buffers are, whatever part of it lies outside: the
+// picture of the target is written row by row as '.' (untouched) and '#' (drawn).
+TEST(Raster, DrawsOnlyInsideBothBuffers) {
+  const COLORREF ink = framework::RGB(1, 2, 3);
+  Bitmap source = Solid(3, 2, ink);
+  struct Case {
+    const char* what;
+    void (*draw)(const PixelView&, const Bitmap&);
+    const char* picture;
+  };
+  const Case cases[] = {
+      {"fill past the right and bottom",
+       [](const PixelView& t, const Bitmap&) {
+         framework::FillRect(t, {2, 1, 9, 9}, 0x030201);
+       },
+       "...."
+       "..##"
+       "..##"},
+      {"fill from above the left",
+       [](const PixelView& t, const Bitmap&) {
+         framework::FillRect(t, {-3, -3, 1, 2}, 0x030201);
+       },
+       "#..."
+       "#..."
+       "...."},
+      {"blit from the left",
+       [](const PixelView& t, const Bitmap& s) {
+         framework::BitBlt(t, -2, 1, 3, 2, s, 0, 0, framework::SRCCOPY);
+       },
+       "...."
+       "#..."
+       "#..."},
+      {"blit past the source's right",
+       [](const PixelView& t, const Bitmap& s) {
+         framework::BitBlt(t, 0, 0, 4, 1, s, 1, 0, framework::SRCCOPY);
+       },
+       "##.."
+       "...."
+       "...."},
+      {"stretch past the right",
+       [](const PixelView& t, const Bitmap& s) {
+         framework::StretchBlt(t, 2, 0, 6, 2, s, 0, 0, 3, 2, framework::SRCCOPY);
+       },
+       "..##"
+       "..##"
+       "...."},
+  };
+  for (const Case& c : cases) {
+    Bitmap target = Solid(4, 3, framework::RGB(200, 200, 200));
+    c.draw(PixelView::Of(target), source);
+    std::string picture;
+    for (int y = 0; y < 3; ++y)
+      for (int x = 0; x < 4; ++x)
+        picture += framework::GetPixel(PixelView::Of(target), x, y) == ink ? '#' : '.';
+    EXPECT_EQ(picture, c.picture) << c.what;
+  }
+}
+
 }  // namespace
