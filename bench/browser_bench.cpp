@@ -1,12 +1,15 @@
 // Measures the embedded browser against a bare WebKitGTK program doing the same work:
 //   browser_bench toolkit|bare URL
 // prints first_load_ms, call_median_us and external_median_us.
+//   browser_bench view URL [WIDTH HEIGHT]
+// only shows the page in a bare window until killed: the baseline of the frame benchmark.
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -186,6 +189,19 @@ int RunBare(const char* url) {
   return 0;
 }
 
+int RunView(const char* url, int width, int height) {
+  GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  gtk_window_set_default_size(GTK_WINDOW(window), width, height);
+  g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
+  GtkWidget* view = webkit_web_view_new();
+  gtk_container_add(GTK_CONTAINER(window), view);
+  webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view), url);
+  gtk_widget_show_all(window);
+  gtk_widget_grab_focus(view);
+  gtk_main();
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -194,5 +210,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: browser_bench toolkit|bare URL\n");
     return 2;
   }
-  return std::string(argv[1]) == "bare" ? RunBare(argv[2]) : RunToolkit(argv[2]);
+  const std::string mode = argv[1];
+  if (mode == "view")
+    return RunView(argv[2], argc > 4 ? std::atoi(argv[3]) : 1280,
+                   argc > 4 ? std::atoi(argv[4]) : 768);
+  return mode == "bare" ? RunBare(argv[2]) : RunToolkit(argv[2]);
 }
