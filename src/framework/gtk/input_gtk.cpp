@@ -290,8 +290,10 @@ bool BlockedByModal(GdkEvent* event) {
 // What the filters leave of an input event goes on to GTK, and so a key to the focused
 // widget, a web view included.
 void HandleEvent(GdkEvent* event) {
+  // A sizing drag holds the pointer: it ends on the release even if a question opened meanwhile.
+  if (ContinueSizing(event)) return;
   if (IsInputEvent(event) && BlockedByModal(event)) return gtk_main_do_event(event);
-  if (ContinueSizing(event) || StartPendingMove(event)) return;
+  if (StartPendingMove(event)) return;
   CWnd* target = TargetOf(event);
   MSG msg;
   if (IsKeyEvent(event)) g_keyState = {true, event->key.state};
