@@ -130,8 +130,8 @@ gboolean PaintTopLevel(GtkWidget* widget, cairo_t* cr, CWnd* window) {
     return TRUE;
   }
   const COLORREF background = BackgroundColor(window);
-  if (native->colorKeyed) return PaintKeyed(widget, cr, window, background);
   if (HiddenByOpaqueControls(widget, cr, *native)) return FALSE;
+  if (native->colorKeyed) return PaintKeyed(widget, cr, window, background);
   const int w = gtk_widget_get_allocated_width(widget), h = gtk_widget_get_allocated_height(widget);
   if (native->paintStale || painted == nullptr || cairo_image_surface_get_width(painted) != w ||
       cairo_image_surface_get_height(painted) != h) {
