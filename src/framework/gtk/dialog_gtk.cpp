@@ -48,13 +48,26 @@ cairo_surface_t* PaintDialog(GtkWidget* widget, CWnd* window, COLORREF backgroun
   return surface;
 }
 
+// Copies the surface to the draw's clip.
 void PaintSurface(cairo_t* cr, cairo_surface_t* surface) {
   cairo_surface_mark_dirty(surface);
   cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
   cairo_set_source_surface(cr, surface, 0, 0);
   cairo_paint(cr);
   cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
-  cairo_surface_destroy(surface);
+}
+
+// The window's kept picture, made again by `make` when stale or of another size.
+template <typename Make>
+cairo_surface_t* KeptPicture(NativeWindow* native, int w, int h, Make make) {
+  cairo_surface_t*& painted = native->painted;
+  if (native->paintStale || painted == nullptr || cairo_image_surface_get_width(painted) != w ||
+      cairo_image_surface_get_height(painted) != h) {
+    if (painted) cairo_surface_destroy(painted);
+    painted = make();
+    native->paintStale = false;
+  }
+  return painted;
 }
 
 // A colour-keyed dialog paints as any other, then its key-colour pixels become transparent;
@@ -90,6 +103,7 @@ gboolean PaintKeyed(GtkWidget* widget, cairo_t* cr, CWnd* window, COLORREF backg
     }
   }
   PaintSurface(cr, surface);
+  cairo_surface_destroy(surface);
   if (painted.rects != native->paintedShape.rects) {
     native->paintedShape = painted;
     native->UpdateKeyedShape();
@@ -117,34 +131,18 @@ bool HiddenByOpaqueControls(GtkWidget* top, cairo_t* cr, const NativeWindow& nat
 
 gboolean PaintTopLevel(GtkWidget* widget, cairo_t* cr, CWnd* window) {
   NativeWindow* native = window->native();
-  cairo_surface_t*& painted = native->painted;
-  if (native->layeredImage) {
-    if (native->paintStale || painted == nullptr) {
-      if (painted) cairo_surface_destroy(painted);
-      painted = PremultipliedSurface(*native->layeredImage);
-      native->paintStale = false;
-    }
-    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-    cairo_set_source_surface(cr, painted, 0, 0);
-    cairo_paint(cr);
+  if (const Bitmap* image = native->layeredImage.get()) {
+    PaintSurface(cr, KeptPicture(native, image->width(), image->height(),
+                                 [&] { return PremultipliedSurface(*image); }));
     return TRUE;
   }
-  const COLORREF background = BackgroundColor(window);
   if (HiddenByOpaqueControls(widget, cr, *native)) return FALSE;
+  const COLORREF background = BackgroundColor(window);
   if (native->colorKeyed) return PaintKeyed(widget, cr, window, background);
   const int w = gtk_widget_get_allocated_width(widget), h = gtk_widget_get_allocated_height(widget);
-  if (native->paintStale || painted == nullptr || cairo_image_surface_get_width(painted) != w ||
-      cairo_image_surface_get_height(painted) != h) {
-    if (painted) cairo_surface_destroy(painted);
-    painted = PaintDialog(widget, window, background, CAIRO_FORMAT_RGB24);
-    cairo_surface_mark_dirty(painted);
-    native->paintStale = false;
-  }
-  // Only the clip is copied.
-  cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-  cairo_set_source_surface(cr, painted, 0, 0);
-  cairo_paint(cr);
-  cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+  PaintSurface(cr, KeptPicture(native, w, h, [&] {
+                 return PaintDialog(widget, window, background, CAIRO_FORMAT_RGB24);
+               }));
   return FALSE;  // GTK draws the children
 }
 
