@@ -17,6 +17,8 @@ import threading
 import time
 import urllib.parse
 
+import proc_tree
+
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 BUILD = os.environ.get("LAUNCHER_BUILD", os.path.join(ROOT, "build", "linux"))
 RUNS = int(os.environ.get("RUNS", "5"))
@@ -58,36 +60,6 @@ def wait_report(what, after, timeout=30):
             reports_changed.wait(0.2)
 
 
-def tree(pid):
-    """The process and every process under it."""
-    pids, todo = [], [pid]
-    while todo:
-        p = todo.pop()
-        pids.append(p)
-        try:
-            children = open("/proc/%d/task/%d/children" % (p, p)).read().split()
-        except OSError:
-            children = []
-        todo += [int(c) for c in children]
-    return pids
-
-
-def cpu_seconds(pid):
-    fields = open("/proc/%d/stat" % pid).read().rsplit(")", 1)[1].split()
-    return (int(fields[11]) + int(fields[12])) / TICKS
-
-
-def pss_kb(pid):
-    total = 0
-    for p in tree(pid):
-        try:
-            text = open("/proc/%d/smaps_rollup" % p).read()
-        except OSError:
-            continue
-        total += int(re.search(r"^Pss:\s+(\d+)", text, re.M).group(1))
-    return total
-
-
 def pack_client(work, url):
     config = os.path.join(work, "config")
     shutil.copytree(os.path.join(ROOT, "demo", "config"), config)
@@ -118,7 +90,7 @@ def start(mode, command, work):
 
 
 def stop(process):
-    pids = tree(process.pid)
+    pids = proc_tree.tree(process.pid)
     for p in pids:
         try:
             os.kill(p, 9)
@@ -135,13 +107,13 @@ def frames(mode, page, port, work):
         ready = wait_report("ready", began)[0]
         time.sleep(2)  # past the first frames' shader compiles and caches
         t0, f0 = wait_report("frames", time.time())
-        c0 = cpu_seconds(process.pid)
+        c0 = proc_tree.cpu_ticks(process.pid)
         time.sleep(SECONDS)
         t1, f1 = wait_report("frames", time.time())
-        c1 = cpu_seconds(process.pid)
+        c1 = proc_tree.cpu_ticks(process.pid)
         return {"frames per s": (f1 - f0) / (t1 - t0),
-                "UI CPU ms per frame": (c1 - c0) * 1000 / (f1 - f0),
-                "PSS MB": pss_kb(process.pid) / 1024, "start to page script ms": (ready - began) * 1000}
+                "UI CPU ms per frame": (c1 - c0) * 1000 / TICKS / (f1 - f0),
+                "PSS MB": proc_tree.pss_kb(process.pid) / 1024, "start to page script ms": (ready - began) * 1000}
     finally:
         stop(process)
 
