@@ -111,22 +111,38 @@ gboolean PaintKeyed(GtkWidget* widget, cairo_t* cr, CWnd* window, COLORREF backg
   return FALSE;  // GTK draws the children
 }
 
-// Whether everything this draw may touch lies under one opaque control, as when a web view
-// shows a new frame: GTK still offers the draw to the window first.
-bool HiddenByOpaqueControls(GtkWidget* top, cairo_t* cr, const NativeWindow& native) {
-  GdkRectangle clip;
-  if (!gdk_cairo_get_clip_rectangle(cr, &clip)) return true;  // nothing to draw
+// The area of the window's mapped opaque controls, in the window's coordinates.
+cairo_region_t* OpaqueControls(GtkWidget* top, const NativeWindow& native) {
+  cairo_region_t* area = cairo_region_create();
   for (CWnd* child : native.owner->GetChildren()) {
     const NativeWindow* control = child->native();
     if (control == nullptr || !control->opaque || !gtk_widget_get_mapped(control->widget)) continue;
     int x = 0, y = 0;
     if (!gtk_widget_translate_coordinates(control->widget, top, 0, 0, &x, &y)) continue;
-    const int w = gtk_widget_get_allocated_width(control->widget);
-    const int h = gtk_widget_get_allocated_height(control->widget);
-    if (clip.x >= x && clip.y >= y && clip.x + clip.width <= x + w && clip.y + clip.height <= y + h)
-      return true;
+    const cairo_rectangle_int_t r{x, y, gtk_widget_get_allocated_width(control->widget),
+                                  gtk_widget_get_allocated_height(control->widget)};
+    cairo_region_union_rectangle(area, &r);
   }
-  return false;
+  return area;
+}
+
+// Limits the draw to what opaque controls leave uncovered: they paint over it anyway, and a
+// copy under a web view is most of the window. False when nothing is left, as when a web view
+// shows a new frame: GTK still offers that draw to the window first.
+bool ClipOutOpaqueControls(GtkWidget* top, cairo_t* cr, const NativeWindow& native) {
+  GdkRectangle clip;
+  if (!gdk_cairo_get_clip_rectangle(cr, &clip)) return false;
+  cairo_region_t* visible = cairo_region_create_rectangle(&clip);
+  cairo_region_t* covered = OpaqueControls(top, native);
+  cairo_region_subtract(visible, covered);
+  cairo_region_destroy(covered);
+  const bool any = !cairo_region_is_empty(visible);
+  if (any) {
+    gdk_cairo_region(cr, visible);
+    cairo_clip(cr);
+  }
+  cairo_region_destroy(visible);
+  return any;
 }
 
 gboolean PaintTopLevel(GtkWidget* widget, cairo_t* cr, CWnd* window) {
@@ -136,7 +152,7 @@ gboolean PaintTopLevel(GtkWidget* widget, cairo_t* cr, CWnd* window) {
                                  [&] { return PremultipliedSurface(*image); }));
     return TRUE;
   }
-  if (HiddenByOpaqueControls(widget, cr, *native)) return FALSE;
+  if (!ClipOutOpaqueControls(widget, cr, *native)) return FALSE;
   const COLORREF background = BackgroundColor(window);
   if (native->colorKeyed) return PaintKeyed(widget, cr, window, background);
   const int w = gtk_widget_get_allocated_width(widget), h = gtk_widget_get_allocated_height(widget);
