@@ -45,7 +45,7 @@ bool LauncherApp::InitInstance() {
   base::Log("start: " + framework::ModulePath());  // held until the brand names the folder
   update::RemoveUpdateLeftovers(currentDirectory);
   if (!LoadConfiguration()) return false;
-  update::RemoveUpdateDownloads(dataFolder);
+  update::PrepareUpdateFolder(dataFolder);
   base::Log(std::string("start: brand \"") + config.settings.title + "\", version " +
             config.settings.version);
   app::EnsureDesktopShortcut(config.settings, framework::ModulePath(), framework::DesktopFolder(),

@@ -1,6 +1,8 @@
 // The window sequence: the game window at once, or the launcher screen first and then the
 // game window if the launcher page handed over a game URL.
 #include "app/launcher_app.h"
+#include "framework/file_system.h"
+#include "framework/process.h"
 #include "game/game_dialog.h"
 #include "launcher/launcher_dialogs.h"
 #include "update/update_worker.h"
@@ -27,9 +29,13 @@ void LauncherApp::OpenGameWindow(const std::string& url) {
   gameDialog->SetGameUrl(url);
   m_pMainWnd = gameDialog.get();
   gameDialog->DoModal();
+  const bool restart = gameDialog->RestartRequested();
   m_pMainWnd = nullptr;
   gameDialog.reset();
-  update::RunWaitingReplacement();
+  // The player's quit is final: a waiting update is installed, and nothing starts. A new
+  // client that was asked for is the waiting update's build, when one waits.
+  if (!update::RunWaitingReplacement(restart) && restart)
+    framework::StartProcess(framework::ModulePath());
 }
 
 }  // namespace app

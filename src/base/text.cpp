@@ -167,6 +167,13 @@ bool CopyBounded(char* field, size_t capacity, const char* source) {
   return fits;
 }
 
+std::string Utf8Prefix(const std::string& text, size_t bytes) {
+  if (text.size() <= bytes) return text;
+  size_t cut = bytes;
+  while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+  return text.substr(0, cut);
+}
+
 std::string EscapeControls(const std::string& text) {
   std::string out;
   for (unsigned char c : text) {

@@ -37,6 +37,9 @@ std::string JsonStringArray(const std::vector<std::u16string>& texts);
 // can go to a terminal or a line-based file as one line.
 std::string EscapeControls(const std::string& text);
 
+// At most `bytes` bytes of the UTF-8 `text`, cut where a character begins.
+std::string Utf8Prefix(const std::string& text, size_t bytes);
+
 // An http or https address (the scheme in any letter case): what may be handed to the desktop's
 // browser, or loaded again.
 bool IsWebLink(const std::string& url);

@@ -19,6 +19,10 @@ const char kStartupCaption[] = "启动失败";
 
 ConfigPackage::ConfigPackage() : ini(false, false, false) {}
 
+std::string BrandIdentity(const GlobalSettings& settings) {
+  return settings.initname[0] != '\0' ? settings.initname : settings.title;
+}
+
 void ConfigPackage::Report(const char* text) const {
   if (m_reportFailure) m_reportFailure(text);
 }

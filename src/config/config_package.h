@@ -37,6 +37,10 @@ constexpr uint64_t kMaxMemberBytes = 16 * 1024 * 1024;
 // Lists longer than this are cut; see ParseSettings.
 constexpr int kMaxListEntries = 4096;
 
+// What names a brand across its builds: `initname`, else `title`. It names the player's data
+// and the desktop shortcut, so an update keeps it.
+std::string BrandIdentity(const GlobalSettings& settings);
+
 class ConfigPackage {
  public:
   // Receives the text of each start-up failure that must be shown to the user.

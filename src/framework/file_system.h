@@ -1,8 +1,10 @@
 // Paths and files of the running process. Paths are 8-bit texts in the system ANSI code page.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace framework {
 
@@ -25,6 +27,20 @@ bool EnsurePrivateFolder(const std::string& path);
 
 // Removes the files directly inside `folder` (links themselves, never what they name).
 void RemoveFilesIn(const std::string& folder);
+
+// The folders directly inside `folder`, by name; links are not among them.
+std::vector<std::string> SubfolderNames(const std::string& folder);
+
+// Removes `folder` with the files directly inside it. False when anything is left.
+bool RemoveFolder(const std::string& folder);
+
+// An exclusive lock on the file `path`, created when missing and never through a link. It holds
+// until released or until the process ends, and while a process it was handed to runs.
+using FileLock = intptr_t;
+constexpr FileLock kNoLock = -1;
+// kNoLock when another process holds the lock or the file can't be opened.
+FileLock TryLockFile(const std::string& path);
+void ReleaseFileLock(FileLock lock);
 
 // The client's own folder for application data (created when missing). Named after the
 // program until NameAppDataFolder names it after the brand.

@@ -62,6 +62,8 @@ class CGameDialog : public framework::CDialog, public toolkit::IWebBrowserEvents
 
   void SetGameUrl(const std::string& url);
   const std::string& GameUrl() const { return m_gameUrl; }
+  // The window ended because the player or the page asked for a new client.
+  bool RestartRequested() const { return m_restarted; }
   // The origins whose documents may use the bridge, as the engine serialises them.
   const std::vector<std::string>& BridgeOrigins() const { return m_bridgeOrigins; }
   const config::GlobalSettings& Settings() const { return m_config.settings; }
@@ -149,7 +151,7 @@ class CGameDialog : public framework::CDialog, public toolkit::IWebBrowserEvents
   bool m_hiddenToTray = false;
   // The button of the hidden page link stays hidden until the page shows it, full screen or not.
   bool m_hiddenLinkShown = false;
-  bool m_restarted = false;  // a new client was started; this one is ending
+  bool m_restarted = false;  // the player asked for a new client; this one is ending
   uint32_t m_lastKeyTick = 0;
   framework::CPoint m_lastMouse;
   // The public address lookup, shared with its thread, which may outlive the window.

@@ -6,7 +6,6 @@
 #include "common/close_question.h"
 #include "framework/file_system.h"
 #include "framework/message_box.h"
-#include "framework/process.h"
 #include "toolkit/browser_cache.h"
 
 namespace game {
@@ -38,13 +37,11 @@ void CGameDialog::ConfirmRestart() {
   if (AskToClose()) Restart();
 }
 
-// A page that asks several times in one go still gets one new client, and only once this one
-// is on its way out.
+// A page that asks several times in one go still gets one new client: the application starts
+// it once this window has ended (RestartRequested).
 void CGameDialog::Restart() {
   EndWithOk();
-  if (m_restarted) return;
   m_restarted = true;
-  framework::StartProcess(framework::ModulePath());
 }
 
 void CGameDialog::ConfirmAndClearCache() {

@@ -65,6 +65,7 @@ bool CLauncherStandardDlg::OnInitDialog() {
   // The job lives as long as the process: the worker may outlive this window.
   auto* job = new update::UpdateJob(GetSafeHwnd(), settings.version, settings.server, settings.port,
                                     settings.versionUrl, settings.exeUrl, settings.updatePublicKey);
+  job->brand = config::BrandIdentity(settings);
   update::StartUpdateWorker(job);
   if (m_pTranslucent == nullptr) return false;
   const std::u16string title = Utf8(m_config.settings.title);

@@ -12,20 +12,25 @@
 
 namespace update {
 
-bool StartReplacementScript(const std::string& folder, const std::string& downloaded) {
+bool StartReplacementScript(const std::string& folder, const std::string& downloaded,
+                            bool startAfter, framework::FileLock lock) {
   const std::string script = folder + "/" + kScriptName;
   framework::RemoveFile(script);  // one left by an earlier run
   FILE* file = framework::OpenNewFile(script);
   if (file == nullptr) return false;
-  const std::string text = PosixScript(framework::ModulePath(), downloaded, folder);
+  const std::string text = PosixScript(framework::ModulePath(), downloaded, folder, startAfter);
   const bool written = std::fputs(text.c_str(), file) >= 0;
   if (std::fclose(file) != 0 || !written) {
     framework::RemoveFile(script);
     return false;
   }
-  // The script's path is one argument, never parsed by a shell.
+  // The script's path is one argument, never parsed by a shell. The lock goes along as
+  // descriptor 3 and stays held while the script runs.
   gchar* argv[] = {const_cast<gchar*>("/bin/sh"), const_cast<gchar*>(script.c_str()), nullptr};
-  if (g_spawn_async(nullptr, argv, nullptr, G_SPAWN_DEFAULT, nullptr, nullptr, nullptr, nullptr))
+  const gint source[] = {static_cast<gint>(lock)}, target[] = {3};
+  if (g_spawn_async_with_pipes_and_fds(nullptr, argv, nullptr, G_SPAWN_DEFAULT, nullptr, nullptr,
+                                       -1, -1, -1, source, target, lock == framework::kNoLock ? 0 : 1,
+                                       nullptr, nullptr, nullptr, nullptr, nullptr))
     return true;
   framework::RemoveFile(script);
   return false;

@@ -29,8 +29,8 @@ bool WriteScript(const std::string& path, const std::string& text) {
 
 // Starts the system's own cmd.exe on the script by its absolute path, which works from any
 // current folder (a UNC one too); the new build inherits the current folder and clears the
-// leftovers there.
-bool StartScript(const std::string& script) {
+// leftovers there. The lock's handle is the one handle cmd.exe inherits.
+bool StartScript(const std::string& script, framework::FileLock lock) {
   char system[MAX_PATH] = {};
   const UINT length = GetSystemDirectoryA(system, MAX_PATH);
   if (length == 0 || length >= MAX_PATH) return false;
@@ -41,9 +41,13 @@ bool StartScript(const std::string& script) {
   startup.dwFlags = STARTF_USESHOWWINDOW;
   startup.wShowWindow = SW_HIDE;
   PROCESS_INFORMATION process{};
-  if (!CreateProcessA(interpreter.c_str(), &command[0], nullptr, nullptr, FALSE,
-                      IDLE_PRIORITY_CLASS, nullptr, nullptr, &startup, &process))
-    return false;
+  HANDLE held = reinterpret_cast<HANDLE>(lock);
+  const bool inherit = lock != framework::kNoLock &&
+                       SetHandleInformation(held, HANDLE_FLAG_INHERIT, HANDLE_FLAG_INHERIT);
+  const BOOL started = CreateProcessA(interpreter.c_str(), &command[0], nullptr, nullptr, inherit,
+                                      IDLE_PRIORITY_CLASS, nullptr, nullptr, &startup, &process);
+  if (inherit) SetHandleInformation(held, HANDLE_FLAG_INHERIT, 0);
+  if (!started) return false;
   CloseHandle(process.hProcess);
   CloseHandle(process.hThread);
   return true;
@@ -51,12 +55,13 @@ bool StartScript(const std::string& script) {
 
 }  // namespace
 
-bool StartReplacementScript(const std::string& folder, const std::string& downloaded) {
+bool StartReplacementScript(const std::string& folder, const std::string& downloaded,
+                            bool startAfter, framework::FileLock lock) {
   const std::string exe = framework::ModulePath();
   if (!ScriptCanCarry(folder) || !ScriptCanCarry(exe) || !ScriptCanCarry(downloaded)) return false;
   const std::string script = folder + "\\" + kScriptName;
-  if (!WriteScript(script, WindowsScript(exe, downloaded, folder))) return false;
-  if (StartScript(script)) return true;
+  if (!WriteScript(script, WindowsScript(exe, downloaded, folder, startAfter))) return false;
+  if (StartScript(script, lock)) return true;
   framework::RemoveFile(script);
   return false;
 }

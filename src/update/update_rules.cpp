@@ -11,6 +11,8 @@ namespace update {
 
 const char kBackupName[] = "Launcher_back_up.exe";
 const char kScriptName[] = "Launcher_update.bat";
+const char kLockName[] = "lock";
+const char kFailedMarkerName[] = "Launcher_update.failed";
 
 namespace {
 
@@ -41,12 +43,32 @@ std::string FolderOf(const std::string& path) {
 
 }  // namespace
 
+std::string EscapedPath(const std::string& path) {
+  static const char kHex[] = "0123456789ABCDEF";
+  const auto hex = [&](size_t at) {
+    return at < path.size() && std::isxdigit(static_cast<unsigned char>(path[at]));
+  };
+  std::string out;
+  for (size_t i = 0; i < path.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(path[i]);
+    const bool written = c == '%' && hex(i + 1) && hex(i + 2);  // an escape stands as written
+    if (written || (c > 0x20 && c < 0x7F && !std::strchr("%?#\"<>\\^`{|}", c))) {
+      out += static_cast<char>(c);
+    } else {
+      out += '%';
+      out += kHex[c >> 4];
+      out += kHex[c & 15];
+    }
+  }
+  return out;
+}
+
 std::string ComposeServerUrl(const std::string& server, int port, const std::string& path) {
   if (server.empty()) return {};
   std::string prefix = server.substr(0, 7);
   for (char& c : prefix) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   std::string url = prefix == "http://" ? server : "http://" + server;
-  return url + ":" + std::to_string(port) + path;
+  return url + ":" + std::to_string(port) + EscapedPath(path);
 }
 
 bool IsPlainFileName(const std::string& name) {
@@ -111,10 +133,12 @@ std::string ExecutableKind(const std::vector<uint8_t>& head) {
 const char kUpdateFailedVariable[] = "LAUNCHER_UPDATE_FAILED";
 
 std::string WindowsScript(const std::string& exe, const std::string& downloaded,
-                          const std::string& appData) {
+                          const std::string& folder, bool startAfter) {
   const std::string name = exe.substr(exe.find_last_of('\\') + 1);
   const std::string backup = exe.substr(0, exe.find_last_of('\\') + 1) + kBackupName;
-  const std::string staged = appData + "\\" + name;
+  const std::string staged = folder + "\\" + name;
+  // start: the new build doesn't inherit this script's idle priority.
+  const std::string start = "start \"\" /normal " + Quoted(exe);
   // Each step is judged by the files it leaves, not by its exit code, which not every cmd.exe
   // sets for its built-in commands.
   const std::string lines[] = {
@@ -124,15 +148,15 @@ std::string WindowsScript(const std::string& exe, const std::string& downloaded,
       "rename  " + Quoted(downloaded) + " " + Quoted(name),
       "move  " + Quoted(staged) + " " + Quoted(exe),
       "if not exist " + Quoted(exe) + " goto restore",
-      // start: the new build doesn't inherit this script's idle priority.
-      "start \"\" /normal " + Quoted(exe),
+      startAfter ? start : "del " + Quoted(backup),
       "exit /b",
       ":restore",
       "rename " + Quoted(backup) + " " + Quoted(name),
       ":failed",
       "del " + Quoted(downloaded) + " " + Quoted(staged),
-      std::string("set ") + kUpdateFailedVariable + "=1",
-      "start \"\" /normal " + Quoted(exe),
+      startAfter ? std::string("set ") + kUpdateFailedVariable + "=1"
+                 : "echo failed> " + Quoted(folder + "\\" + kFailedMarkerName),
+      startAfter ? start : "exit /b",
   };
   std::string script;
   for (const std::string& line : lines) script += DoubleBackslashes(line) + "\r\n";
@@ -144,23 +168,27 @@ std::string ScriptCommandLine(const std::string& script) {
 }
 
 std::string PosixScript(const std::string& exe, const std::string& downloaded,
-                        const std::string& appData) {
+                        const std::string& folder, bool startAfter) {
   const std::string name = base::FileNameOf(exe);
-  const std::string staged = ShellQuoted(appData + "/" + name);
+  const std::string staged = ShellQuoted(folder + "/" + name);
   const std::string backup = ShellQuoted(FolderOf(exe) + "/" + kBackupName);
   const std::string target = ShellQuoted(exe);
+  // The builds it starts don't keep the instance's lock (descriptor 3).
+  const std::string start = "exec " + target + " 3>&-\n";
   std::string script = "#!/bin/sh\n";
   script += "sleep 1\n";
   script += "if mv -f " + target + " " + backup + "; then\n";
   script += "  if mv -f " + ShellQuoted(downloaded) + " " + staged + " && mv -f " + staged + " " +
             target + " && chmod 755 " + target + "; then\n";
-  script += "    exec " + target + "\n";
+  script += startAfter ? "    " + start : "    rm -f " + backup + "\n    exit 0\n";
   script += "  fi\n";
   script += "  mv -f " + backup + " " + target + "\n";
   script += "fi\n";
-  // The old build runs on, told not to fetch the same update again at once.
   script += "rm -f " + ShellQuoted(downloaded) + " " + staged + "\n";
-  script += std::string(kUpdateFailedVariable) + "=1 exec " + target + "\n";
+  if (startAfter)  // the old build runs on, told not to fetch the same update again at once
+    script += std::string(kUpdateFailedVariable) + "=1 " + start;
+  else  // for the next start to name
+    script += ": > " + ShellQuoted(folder + "/" + kFailedMarkerName) + "\n";
   return script;
 }
 

@@ -12,6 +12,10 @@ namespace update {
 // build and the script that swapped it.
 extern const char kBackupName[];  // "Launcher_back_up.exe"
 extern const char kScriptName[];  // "Launcher_update.bat"
+// In an instance's update folder: the lock that the instance, then its replacement script,
+// holds; and the mark a replacement leaves when it failed after the player closed the client.
+extern const char kLockName[];
+extern const char kFailedMarkerName[];
 
 // The outcome of one update run. The worker posts it to the launcher page
 // (CLauncherStandardDlg, the job's notify window) as the message number itself, with the job
@@ -26,7 +30,11 @@ enum Result {
   kScriptNotCreated = 10013,
 };
 
-// "http://" + server + ":" + port + path; a server already starting with "http://" (any case)
+// `path` with what a URL's path can't hold escaped: "?", "#", "%" unless it begins an escape,
+// spaces, controls, quotes and bytes above 0x7E. A file name is requested as it is written.
+std::string EscapedPath(const std::string& path);
+
+// "http://" + server + ":" + port + the escaped path; a server already starting with "http://" (any case)
 // keeps its own prefix. Empty when the server is.
 std::string ComposeServerUrl(const std::string& server, int port, const std::string& path);
 
@@ -54,10 +62,13 @@ std::string ExecutableKind(const std::vector<uint8_t>& head);
 // doesn't try the same update at once.
 extern const char kUpdateFailedVariable[];
 
-// The Windows command script, CR LF, backslashes doubled in its paths: the swap, then the new
-// build at normal priority; when a step fails, the old build is put back and started.
+// The Windows command script, CR LF, backslashes doubled in its paths: the swap of `exe` for
+// `downloaded`, staged in `folder`. When a step fails, the old build is put back. With
+// `startAfter` the new build is then started at normal priority, or the old one again; without
+// it (the player closed the client) nothing starts, the backup is removed, and a failure leaves
+// kFailedMarkerName in `folder`.
 std::string WindowsScript(const std::string& exe, const std::string& downloaded,
-                          const std::string& appData);
+                          const std::string& folder, bool startAfter);
 
 // The command line that starts cmd.exe on the script at the absolute path `script`: no AutoRun
 // commands, no delayed expansion, and the quoted path taken as it stands.
@@ -65,6 +76,6 @@ std::string ScriptCommandLine(const std::string& script);
 
 // The same steps for sh, every path quoted.
 std::string PosixScript(const std::string& exe, const std::string& downloaded,
-                        const std::string& appData);
+                        const std::string& folder, bool startAfter);
 
 }  // namespace update

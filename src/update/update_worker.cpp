@@ -32,11 +32,12 @@ int ReplaceOrWait(const UpdateJob& job, const std::string& build) {
     std::lock_guard<std::mutex> hold(waiting.lock);
     if (waiting.hold) {
       base::Log("update: waits until the player closes the game");
-      waiting.folder = UpdateFolder(job.appDataDir);
+      waiting.folder = InstanceUpdateFolder(job.appDataDir);
       waiting.build = build;
       return kUpToDate;
     }
-    if (!StartReplacementScript(UpdateFolder(job.appDataDir), build)) {
+    if (!StartReplacementScript(InstanceUpdateFolder(job.appDataDir), build, true,
+                                InstanceUpdateLock())) {
       base::Log("update: the replacement script could not be written or started");
       framework::RemoveFile(build);
       return kScriptNotCreated;
@@ -78,13 +79,21 @@ void HoldReplacementsFromNow() {
   TheWaiting().hold = true;
 }
 
-void RunWaitingReplacement() {
+bool RunWaitingReplacement(bool startAfter) {
   Waiting& waiting = TheWaiting();
   std::lock_guard<std::mutex> hold(waiting.lock);
-  if (waiting.build.empty()) return;
-  base::Log("update: the client ends for the replacement that waited");
-  if (!StartReplacementScript(waiting.folder, waiting.build)) framework::RemoveFile(waiting.build);
+  if (waiting.build.empty()) return false;
+  const std::string build = waiting.build;
   waiting.build.clear();
+  if (!StartReplacementScript(waiting.folder, build, startAfter, InstanceUpdateLock())) {
+    base::Log("update: the replacement script could not be written or started");
+    framework::RemoveFile(build);
+    return false;
+  }
+  base::Log(startAfter ? "update: the client ends for the replacement that waited, which starts"
+                       : "update: the replacement that waited is installed as the client ends; "
+                         "it runs at the next start");
+  return true;
 }
 
 }  // namespace update

@@ -13,7 +13,9 @@ void StartUpdateWorker(UpdateJob* job);
 // but waits for RunWaitingReplacement, so that the game in play is never cut off.
 void HoldReplacementsFromNow();
 
-// Called as the client ends: starts the replacement of an update that waited, if any.
-void RunWaitingReplacement();
+// Called as the client ends: starts the replacement of an update that waited, if any, which
+// starts the new build after the swap only with `startAfter` (the player asked for a new
+// client). True when a replacement was handed over.
+bool RunWaitingReplacement(bool startAfter);
 
 }  // namespace update

@@ -64,7 +64,8 @@ def foreign_build(kind, new_build):
 
 
 def prepare(tmp_path, site, version_text, signer=None, signed_version="2.0", publish=True,
-            build=None, settings=None, hand_over=False):
+            build=None, settings=None, hand_over=False, new_settings=None,
+            game="landed.html?build=1"):
     root, server = site
     folder = tmp_path / "keys"
     folder.mkdir(exist_ok=True)
@@ -74,12 +75,13 @@ def prepare(tmp_path, site, version_text, signer=None, signed_version="2.0", pub
               "updatePublicKey": public}
     common.update(settings or {})
     new_build = packed(tmp_path, "new", dict(common, version="2.0",
-                                             firstUrl=server.url("landed.html?build=2")))
+                                             firstUrl=server.url("landed.html?build=2"),
+                                             ) | (new_settings or {}))
     login = server.url("login.html")
     if hand_over:  # the login page starts the game at once
-        login += "?go=" + urllib.parse.quote("client://loadgame|" + server.url("landed.html?build=1"))
+        login += "?go=" + urllib.parse.quote("client://loadgame|" + server.url(game))
     old_build = packed(tmp_path, "old", dict(common, version="1.0", firstUrl="", login=login))
-    if publish and signer is None and signed_version == "2.0" and not build:
+    if publish and signer is None and signed_version == "2.0" and not build and not new_settings:
         # The folder as an operator makes it.
         made = subprocess.run([harness.PACK, "release", new_build, "--key", secret, "-o",
                                str(root / "update")], capture_output=True, text=True)
@@ -142,24 +144,31 @@ REASONS = {
     "a signed Windows executable": "no executable for this platform",
     "a signed truncated build": "carries no brand",
     "a signed client without its brand": "carries no brand",
+    "a build that says it is older than signed":
+        "the build says it is version 1.0, signed as 2.0",
+    "another brand's build": "the build is of the brand \"其他游戏\", not \"演示游戏\"",
 }
 
 
-@pytest.mark.parametrize("what,version_text,signer,signed_version,publish,build", [
-    ("not newer", "1.0\n", None, "2.0", True, None),
-    ("no version file", None, None, "2.0", True, None),
-    ("a first line over 64 KiB", "2.0" + "0" * 70000, None, "2.0", True, None),
-    ("no executable", "2.0\n", None, "2.0", False, None),
-    ("signed with another key", "2.0\n", "stranger", "2.0", True, None),
-    ("a signed older build", "2.0\n", None, "0.9", True, None),
-    ("a signed Windows executable", "2.0\n", None, "2.0", True, "pe"),
-    ("a signed truncated build", "2.0\n", None, "2.0", True, "truncated"),
-    ("a signed client without its brand", "2.0\n", None, "2.0", True, "bare"),
+@pytest.mark.parametrize("what,version_text,signer,signed_version,publish,build,inside", [
+    ("not newer", "1.0\n", None, "2.0", True, None, None),
+    ("no version file", None, None, "2.0", True, None, None),
+    ("a first line over 64 KiB", "2.0" + "0" * 70000, None, "2.0", True, None, None),
+    ("no executable", "2.0\n", None, "2.0", False, None, None),
+    ("signed with another key", "2.0\n", "stranger", "2.0", True, None, None),
+    ("a signed older build", "2.0\n", None, "0.9", True, None, None),
+    ("a signed Windows executable", "2.0\n", None, "2.0", True, "pe", None),
+    ("a signed truncated build", "2.0\n", None, "2.0", True, "truncated", None),
+    ("a signed client without its brand", "2.0\n", None, "2.0", True, "bare", None),
+    ("a build that says it is older than signed", "2.0\n", None, "2.0", True, None,
+     {"version": "1.0"}),
+    ("another brand's build", "2.0\n", None, "2.0", True, None, {"initname": "其他游戏"}),
 ])
 def test_no_update_runs_without_a_trusted_newer_build(display, tmp_path, site, what, version_text,
-                                                     signer, signed_version, publish, build):
+                                                     signer, signed_version, publish, build,
+                                                     inside):
     client, old, _, env, data = prepare(tmp_path, site, version_text, signer, signed_version,
-                                        publish, build)
+                                        publish, build, new_settings=inside)
     process = subprocess.Popen([client], cwd=os.path.dirname(client), env=env)
     try:
         log = data / harness.BRAND_FOLDER / "client.log"
@@ -338,30 +347,132 @@ def test_redirects_to_another_path_and_port_are_followed(display, tmp_path, site
         mirror.close()
 
 
-def test_an_update_found_during_play_waits_for_the_player_to_close(display, tmp_path, site):
+def build_requests(server):
+    return [p for p in server.requested if p.endswith("launcher.bin")]
+
+
+def start_and_let_update_wait(tmp_path, site, game="landed.html?build=1"):
+    """The old build, in play, with a verified update waiting for the game to close."""
     _, server = site
     gate = server.gates["/update/launcher.bin"] = threading.Event()
-    client, old, new, env, data = prepare(tmp_path, site, "2.0\n", hand_over=True)
+    client, old, new, env, data = prepare(tmp_path, site, "2.0\n", hand_over=True, game=game)
     process = subprocess.Popen([client], cwd=os.path.dirname(client), env=env)
+    log = data / harness.BRAND_FOLDER / "client.log"
+    in_play = lambda: "1" in landed_builds(server) or any(
+        r["what"] == "external" for r in server.reports)
+    assert harness.eventually(in_play, 30), "no game window"
+    gate.set()  # the download finishes while the game is played
+    assert harness.eventually(lambda: log.exists() and "waits until the player closes" in
+                              log.read_text(), 20), log.read_text() if log.exists() else "no log"
+    return client, old, new, env, data, process
+
+
+def close_with_ok(process):
+    harness.pointer(("move", 640, 400), ("click", "1"))
+    subprocess.run(["xdotool", "key", "alt+F4"], check=True)
+    assert harness.wait_for_label(process.pid, "确定要退出游戏吗?", 10)
+    assert harness.press_button(process.pid, "OK")
+    assert process.wait(timeout=20) == 0
+
+
+def installed(client):
+    """The build at the client's path; None while the swap has it moved away."""
     try:
-        assert harness.eventually(lambda: "1" in landed_builds(server), 30), "no game window"
-        gate.set()  # the download finishes while the game is played
-        assert harness.eventually(
-            lambda: any("launcher.bin" in p for p in server.requested), 10)
-        time.sleep(5)  # verification, and what an impatient update would do next
+        return open(client, "rb").read()
+    except FileNotFoundError:
+        return None
+
+
+def clients(client):
+    found = subprocess.run(["pgrep", "-f", client], capture_output=True, text=True).stdout
+    return found.split()
+
+
+def test_an_update_found_during_play_is_installed_as_the_player_quits(display, tmp_path, site):
+    _, server = site
+    client, old, new, env, data, process = start_and_let_update_wait(tmp_path, site)
+    try:
+        time.sleep(3)  # what an impatient update would do next
         assert process.poll() is None, "the update ended the game"
         assert open(client, "rb").read() == old
-        harness.pointer(("move", 640, 400), ("click", "1"))
-        subprocess.run(["xdotool", "key", "alt+F4"], check=True)
-        assert harness.wait_for_label(process.pid, "确定要退出游戏吗?", 10)
-        assert harness.press_button(process.pid, "OK")
-        assert process.wait(timeout=20) == 0
-        assert harness.eventually(lambda: "2" in landed_builds(server), 30), "no new build"
-        assert open(client, "rb").read() == new
+        close_with_ok(process)
+        assert harness.eventually(lambda: installed(client) == new, 15), "not installed"
+        time.sleep(10)
+        assert clients(client) == [], "a client came back after the player quit"
+        assert "2" not in landed_builds(server)
+        assert sorted(os.listdir(os.path.dirname(client))) == ["launcher"]
+        # The next start runs the new build, with nothing downloaded.
+        again = subprocess.Popen([client], cwd=os.path.dirname(client), env=env)
+        try:
+            assert harness.eventually(lambda: "2" in landed_builds(server), 30), "no new build"
+            assert len(build_requests(server)) == 1
+        finally:
+            again.kill()
     finally:
-        gate.set()
         process.kill()
         subprocess.run(["pkill", "-f", client])
+
+
+def test_a_second_instance_leaves_the_first_ones_update_alone(display, tmp_path, site):
+    root, server = site
+    client, old, new, env, data, first = start_and_let_update_wait(tmp_path, site)
+    try:
+        (root / "update" / "version.txt").write_text("1.0\n")  # the second finds nothing to do
+        second = subprocess.Popen([client], cwd=os.path.dirname(client), env=env)
+        log = data / harness.BRAND_FOLDER / "client.log"
+        assert harness.eventually(lambda: log.read_text().count("up to date (1.0)") == 1, 30)
+        second.kill()  # what it did at its start is what counts; its window would take the keys
+        second.wait()
+        close_with_ok(first)
+        assert harness.eventually(lambda: installed(client) == new, 15), log.read_text()
+        assert "replacement failed" not in log.read_text()
+    finally:
+        first.kill()
+        subprocess.run(["pkill", "-f", client])
+
+
+@pytest.mark.parametrize("call", ["JsCallClient('2')", "JsCallClient('10', 1)"])
+def test_a_restart_while_an_update_waits_starts_the_new_build_once(display, tmp_path, site, call):
+    _, server = site
+    client, old, new, env, data, process = start_and_let_update_wait(
+        tmp_path, site, game="game.html?build=1")
+    try:
+        server.calls.put({"eval": "for (var i = 0; i < 5; i++) window.external.%s; 1" % call})
+        assert process.wait(timeout=20) == 0
+        assert harness.eventually(lambda: "2" in landed_builds(server), 30), "no new build"
+        time.sleep(3)  # what the burst started has had time to show
+        assert len(clients(client)) == 1
+        assert open(client, "rb").read() == new
+        assert len(build_requests(server)) == 1
+    finally:
+        process.kill()
+        subprocess.run(["pkill", "-f", client])
+
+
+def test_a_refused_build_is_not_fetched_again_for_the_same_offer(display, tmp_path, site):
+    root, server = site
+    client, old, _, env, data = prepare(tmp_path, site, "2.0\n", new_settings={"version": "1.0"})
+    log = data / harness.BRAND_FOLDER / "client.log"
+    for start, said in enumerate(["signed as 2.0", "was refused before"]):
+        process = subprocess.Popen([client], cwd=os.path.dirname(client), env=env)
+        try:
+            assert harness.eventually(lambda: said in log.read_text() if log.exists() else False,
+                                      30)
+            time.sleep(2)
+            assert process.poll() is None
+        finally:
+            process.kill()
+            process.wait()
+    assert len(build_requests(server)) == 1
+    assert open(client, "rb").read() == old
+    # Another offer is tried again.
+    (root / "update" / "version.txt").write_text("2.1\n")
+    process = subprocess.Popen([client], cwd=os.path.dirname(client), env=env)
+    try:
+        assert harness.eventually(lambda: len(build_requests(server)) == 2, 30)
+    finally:
+        process.kill()
+        process.wait()
 
 
 # ---- other local users ------------------------------------------------------------------------
@@ -407,7 +518,8 @@ def test_an_install_folder_the_player_cannot_write_is_tried_once(display, tmp_pa
             assert open(installed, "rb").read() == old
             assert sorted(os.listdir(games)) == ["home", "launcher"]
             update_folder = os.path.join(home, "data", harness.BRAND_FOLDER, "update")
-            assert os.listdir(update_folder) == []
+            kept = [f for _, _, files in os.walk(update_folder) for f in files if f != "lock"]
+            assert kept == []
         finally:
             process.kill()
             subprocess.run(["pkill", "-f", installed])

@@ -45,6 +45,16 @@ TEST(CopyBounded, CutsToCapacityMinusOne) {
 
 namespace {
 
+TEST(Utf8Prefix, CutsWhereACharacterBegins) {
+  const std::string text = "a\xE6\xB5\x8B\xF0\x9F\x8E\xAE";  // a, a CJK character, an emoji
+  struct Case {
+    size_t bytes;
+    std::string prefix;
+  } cases[] = {{0, ""}, {1, "a"}, {2, "a"}, {3, "a"}, {4, "a\xE6\xB5\x8B"},
+               {7, "a\xE6\xB5\x8B"}, {8, text}, {100, text}};
+  for (const Case& c : cases) EXPECT_EQ(base::Utf8Prefix(text, c.bytes), c.prefix) << c.bytes;
+}
+
 TEST(JsonQuote, EscapesWhatJsonNeeds) {
   EXPECT_EQ(base::JsonQuote("a\"b\\c"), "\"a\\\"b\\\\c\"");
   EXPECT_EQ(base::JsonQuote("line\nnext\x01"), "\"line\\u000anext\\u0001\"");

@@ -106,6 +106,24 @@ TEST(UpdateRules, ExecutableKindNamesFormatAndMachine) {
   EXPECT_NE(update::ExecutableKind(pe), update::ExecutableKind(otherMachine));
 }
 
+TEST(UpdateRules, AFileNameIsRequestedAsItIsWritten) {
+  struct Case {
+    const char* path;
+    const char* escaped;
+  } cases[] = {
+      {"/update/version.txt", "/update/version.txt"},
+      {"/update/version?.txt", "/update/version%3F.txt"},
+      {"/update/50%.txt", "/update/50%25.txt"},
+      {"/update/%E6%B5%8B.txt", "/update/%E6%B5%8B.txt"},  // an escape stands
+      {"/update/%E6%B.txt", "/update/%E6%25B.txt"},
+      {"/update/a:b #1.txt", "/update/a:b%20%231.txt"},
+      {"/update/\xE6\xB5\x8B.txt", "/update/%E6%B5%8B.txt"},
+      {"/update/\x01\x7F\"<>\\^`{|}", "/update/%01%7F%22%3C%3E%5C%5E%60%7B%7C%7D"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(update::EscapedPath(c.path), c.escaped) << c.path;
+  EXPECT_EQ(update::ComposeServerUrl("127.0.0.1", 8080, "/v?.txt"), "http://127.0.0.1:8080/v%3F.txt");
+}
+
 TEST(UpdateRules, TheScriptStartsByItsAbsolutePathWithoutAutoRunOrDelayedExpansion) {
   EXPECT_EQ(update::ScriptCommandLine("\\\\server\\share\\my games\\Launcher_update.bat"),
             "cmd.exe /d /v:off /s /c \"\"\\\\server\\share\\my games\\Launcher_update.bat\"\"");
@@ -127,8 +145,11 @@ class PosixScriptRun : public testing::Test {
 
   std::string exe() const { return m_root + "/install/my launcher"; }
   std::string download() const { return m_root + "/data/42my launcher"; }
+  // Notes its name, whether it was told the replacement failed, and whether it still holds
+  // the instance's lock (descriptor 3).
   std::string Build(const std::string& name) const {
-    return "#!/bin/sh\necho \"" + name + " $LAUNCHER_UPDATE_FAILED\" > '" + m_root + "/ran'\n";
+    return "#!/bin/sh\nlock=; [ -e /proc/$$/fd/3 ] && lock=' lock'\necho \"" + name +
+           " $LAUNCHER_UPDATE_FAILED$lock\" > '" + m_root + "/ran'\n";
   }
   static void Write(const std::string& path, const std::string& text) {
     FILE* file = std::fopen(path.c_str(), "w");
@@ -141,10 +162,13 @@ class PosixScriptRun : public testing::Test {
     auto bytes = ReadFileBytes(path);
     return std::string(bytes.begin(), bytes.end());
   }
-  void Run() {
-    Write(m_root + "/data/script", update::PosixScript(exe(), download(), m_root + "/data"));
-    ASSERT_EQ(std::system(("/bin/sh '" + m_root + "/data/script'").c_str()), 0);
+  // Runs the script as the client starts it, with the lock as descriptor 3.
+  void Run(bool startAfter) {
+    Write(m_root + "/data/script",
+          update::PosixScript(exe(), download(), m_root + "/data", startAfter));
+    ASSERT_EQ(std::system(("/bin/sh '" + m_root + "/data/script' 3</dev/null").c_str()), 0);
   }
+  bool Ran() const { return access((m_root + "/ran").c_str(), F_OK) == 0; }
   std::vector<std::string> Listing(const std::string& folder) const {
     std::vector<std::string> names;
     if (DIR* dir = opendir((m_root + "/" + folder).c_str())) {
@@ -160,7 +184,7 @@ class PosixScriptRun : public testing::Test {
 };
 
 TEST_F(PosixScriptRun, SwapsTheBuildsAndStartsTheNewOne) {
-  Run();
+  Run(true);
   EXPECT_EQ(Read(m_root + "/ran"), "new \n");
   EXPECT_EQ(Read(exe()), Build("new"));
   EXPECT_EQ(Listing("install"), (std::vector<std::string>{"Launcher_back_up.exe", "my launcher"}));
@@ -169,10 +193,28 @@ TEST_F(PosixScriptRun, SwapsTheBuildsAndStartsTheNewOne) {
 
 TEST_F(PosixScriptRun, PutsTheOldBuildBackWhenTheSwapFails) {
   std::remove(download().c_str());  // the new build went missing before the swap
-  Run();
+  Run(true);
   EXPECT_EQ(Read(m_root + "/ran"), "old 1\n");  // told not to try the same update again
   EXPECT_EQ(Read(exe()), Build("old"));
   EXPECT_EQ(Listing("install"), std::vector<std::string>{"my launcher"});
+}
+
+// After the player closed the client: the swap, and nothing started.
+TEST_F(PosixScriptRun, InstallsTheNewBuildWithoutStartingIt) {
+  Run(false);
+  EXPECT_FALSE(Ran());
+  EXPECT_EQ(Read(exe()), Build("new"));
+  EXPECT_EQ(Listing("install"), std::vector<std::string>{"my launcher"});
+  EXPECT_EQ(Listing("data"), std::vector<std::string>{"script"});
+}
+
+TEST_F(PosixScriptRun, LeavesTheOldBuildAndAMarkForTheNextStartWhenTheSwapFails) {
+  std::remove(download().c_str());
+  Run(false);
+  EXPECT_FALSE(Ran());
+  EXPECT_EQ(Read(exe()), Build("old"));
+  EXPECT_EQ(Listing("install"), std::vector<std::string>{"my launcher"});
+  EXPECT_EQ(Listing("data"), (std::vector<std::string>{"Launcher_update.failed", "script"}));
 }
 #endif
 

@@ -52,21 +52,29 @@ def site(tmp_path):
     server.shutdown()
 
 
-def packed_marker(tmp_path):
-    """The marker program carrying the demo brand: a build the old one accepts."""
+BRAND = "marker"
+
+
+def packed_marker(tmp_path, **settings):
+    """The marker program carrying a brand as version 2.0: a build the old one accepts."""
+    text = open(os.path.join(harness.DEMO_CONFIG, "cg.txt"), encoding="utf-8").read()
+    for key, value in dict({"initname": BRAND, "version": "2.0"}, **settings).items():
+        text = re.sub(r"(?m)^%s=.*$" % key, "%s=%s" % (key, value), text, count=1)
     out = str(tmp_path / "marker-packed.exe")
-    assert harness.pack(harness.copy_config(str(tmp_path / "marker-config")), out,
-                        client=MARKER_APP).returncode == 0
+    config = harness.copy_config(str(tmp_path / "marker-config"), replace={"cg.txt": text})
+    assert harness.pack(config, out, client=MARKER_APP).returncode == 0
     return out
 
 
-def prepare(tmp_path, root, version_text, signer="release", folder="run", build=None):
+def prepare(tmp_path, root, version_text, signer="release", folder="run", build=None,
+            inside=None):
     keys = tmp_path / "keys"
     keys.mkdir()
     public = keypair(keys, "release")[0]
     secret = keypair(keys, signer)[1] if signer != "release" else str(keys / "release.sec")
     (root / "update" / "version.txt").write_text(version_text)
-    shutil.copy(build or packed_marker(tmp_path), root / "update" / "launcher.bin")
+    shutil.copy(build or packed_marker(tmp_path, **(inside or {})),
+                root / "update" / "launcher.bin")
     subprocess.run(["minisign", "-S", "-s", secret, "-m", str(root / "update" / "launcher.bin"),
                     "-t", "version: 2.0"], check=True, capture_output=True)
     run = tmp_path / folder
@@ -80,15 +88,20 @@ def prepare(tmp_path, root, version_text, signer="release", folder="run", build=
 
 def run_update(client, port, public, data, cwd=None):
     env = {k: v for k, v in os.environ.items() if "proxy" not in k.lower()}
-    return subprocess.run([RUN_WINE, str(client), str(port), public, "1.0", windows_path(data)],
+    return subprocess.run([RUN_WINE, str(client), str(port), public, "1.0", windows_path(data),
+                           BRAND],
                           cwd=str(cwd or client.parent), env=env, capture_output=True, text=True,
                           timeout=300)
 
 
 def left_in(data):
-    """What the update left in its folder of the data folder."""
+    """What the update left in its folders of the data folder, but the instances' locks."""
     folder = data / "update"
-    return sorted(os.listdir(folder)) if folder.exists() else []
+    return sorted(f for _, _, files in os.walk(folder) for f in files if f != "lock")
+
+
+def script_of(data):
+    return next((data / "update").glob("*/Launcher_update.bat")).read_bytes().decode()
 
 
 def wait_for(path, timeout=120):
@@ -114,7 +127,7 @@ def test_a_newer_signed_build_replaces_the_client(tmp_path, site, current):
 
     result = run_update(client, port, public, data, cwd)
     assert result.returncode == 0, result.stdout + result.stderr
-    script = (data / "update" / "Launcher_update.bat").read_bytes().decode()
+    script = script_of(data)
     exe = windows_path(client).replace("\\", "\\\\")
     assert script.startswith('@ping 127.0.0.1 -n 2 -w 1000 > nul \r\nrename "%s" '
                              '"Launcher_back_up.exe"\r\nif exist "%s" goto failed\r\n' % (exe, exe)), script
@@ -147,17 +160,20 @@ def test_a_swap_that_fails_puts_the_old_build_back_and_starts_it(tmp_path, site)
     assert harness.eventually(lambda: set(left_in(data)) <= {"Launcher_update.bat"}), left_in(data)
 
 
-@pytest.mark.parametrize("what,version_text,signer,build,outcome", [
-    ("not newer", "1.0\n", "release", None, 0),
-    ("signed with another key", "2.0\n", "stranger", None, 10011),
-    ("a build without its brand", "2.0\n", "release", MARKER_APP, 10011),
-    ("a build for Linux", "2.0\n", "release", "linux", 10011),
+@pytest.mark.parametrize("what,version_text,signer,build,inside,outcome", [
+    ("not newer", "1.0\n", "release", None, None, 0),
+    ("signed with another key", "2.0\n", "stranger", None, None, 10011),
+    ("a build without its brand", "2.0\n", "release", MARKER_APP, None, 10011),
+    ("a build for Linux", "2.0\n", "release", "linux", None, 10011),
+    ("a build that says it is older", "2.0\n", "release", None, {"version": "1.0"}, 10011),
+    ("another brand's build", "2.0\n", "release", None, {"initname": "other"}, 10011),
 ])
 def test_refused_updates_leave_everything_untouched(tmp_path, site, what, version_text, signer,
-                                                    build, outcome):
+                                                    build, inside, outcome):
     root, port = site
     client, public, data = prepare(tmp_path, root, version_text, signer,
-                                   build=harness.CLIENT if build == "linux" else build)
+                                   build=harness.CLIENT if build == "linux" else build,
+                                   inside=inside)
     old = client.read_bytes()
 
     result = run_update(client, port, public, data)

@@ -1,5 +1,5 @@
 // The old build of the self-update test: one update run against a loopback server.
-// Arguments: port, public key, this build's version, data folder. Started without any (as a
+// Arguments: port, public key, this build's version, data folder, brand. Started without any (as a
 // failed replacement starts the old build again) it notes how it was started, beside itself.
 #include <windows.h>
 
@@ -20,10 +20,11 @@ int main(int argc, char** argv) {
                  static_cast<unsigned long>(GetPriorityClass(GetCurrentProcess())));
     return std::fclose(file) == 0 ? 0 : 1;
   }
-  if (argc != 5) return 2;
+  if (argc != 6) return 2;
   update::UpdateJob job(nullptr, argv[3], "127.0.0.1", std::atoi(argv[1]), "/update/version.txt",
                         "/update/launcher.bin", argv[2]);
   job.appDataDir = argv[4];
+  job.brand = argv[5];
   std::printf("result %d\n", update::RunUpdate(job, GetTickCount()));
   return 3;  // a replacement never comes back here
 }

@@ -3,6 +3,7 @@
 #include <glib.h>
 #include <glib/gstdio.h>
 #include <limits.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -59,6 +60,38 @@ void RemoveFilesIn(const std::string& folder) {
     if (lstat(path.c_str(), &info) == 0 && !S_ISDIR(info.st_mode)) unlink(path.c_str());
   }
   closedir(dir);
+}
+
+std::vector<std::string> SubfolderNames(const std::string& folder) {
+  std::vector<std::string> names;
+  DIR* dir = folder.empty() ? nullptr : opendir(folder.c_str());
+  if (dir == nullptr) return names;
+  while (dirent* entry = readdir(dir)) {
+    const std::string name = entry->d_name;
+    struct stat info {};
+    if (name != "." && name != ".." && lstat((folder + "/" + name).c_str(), &info) == 0 &&
+        S_ISDIR(info.st_mode))
+      names.push_back(name);
+  }
+  closedir(dir);
+  return names;
+}
+
+bool RemoveFolder(const std::string& folder) {
+  RemoveFilesIn(folder);
+  return rmdir(folder.c_str()) == 0;
+}
+
+FileLock TryLockFile(const std::string& path) {
+  const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd < 0) return kNoLock;
+  if (flock(fd, LOCK_EX | LOCK_NB) == 0) return fd;
+  close(fd);
+  return kNoLock;
+}
+
+void ReleaseFileLock(FileLock lock) {
+  if (lock != kNoLock) close(static_cast<int>(lock));
 }
 
 namespace {

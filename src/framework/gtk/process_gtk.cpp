@@ -1,4 +1,5 @@
 #include <glib.h>
+#include <unistd.h>
 
 #include "framework/process.h"
 
@@ -7,6 +8,10 @@ namespace framework {
 bool StartProcess(const std::string& path) {
   gchar* argv[] = {const_cast<gchar*>(path.c_str()), nullptr};
   return g_spawn_async(nullptr, argv, nullptr, G_SPAWN_DEFAULT, nullptr, nullptr, nullptr, nullptr);
+}
+
+unsigned ProcessId() {
+  return static_cast<unsigned>(getpid());
 }
 
 }  // namespace framework

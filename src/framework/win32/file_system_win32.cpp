@@ -68,6 +68,46 @@ void RemoveFilesIn(const std::string& folder) {
   FindClose(search);
 }
 
+std::vector<std::string> SubfolderNames(const std::string& folder) {
+  std::vector<std::string> names;
+  if (folder.empty()) return names;
+  WIN32_FIND_DATAA found{};
+  HANDLE search = FindFirstFileA((folder + "\\*").c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return names;
+  do {
+    const std::string name = found.cFileName;
+    if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) &&
+        !(found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) && name != "." && name != "..")
+      names.push_back(name);
+  } while (FindNextFileA(search, &found));
+  FindClose(search);
+  return names;
+}
+
+bool RemoveFolder(const std::string& folder) {
+  RemoveFilesIn(folder);
+  return RemoveDirectoryA(folder.c_str()) != 0;
+}
+
+// Opened without sharing: nobody else opens the file, or deletes it, while the handle lives.
+// The handle is inheritable only where it is handed on.
+FileLock TryLockFile(const std::string& path) {
+  HANDLE file = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
+                            FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return kNoLock;
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (!GetFileInformationByHandle(file, &info) ||
+      (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
+    CloseHandle(file);
+    return kNoLock;
+  }
+  return reinterpret_cast<FileLock>(file);
+}
+
+void ReleaseFileLock(FileLock lock) {
+  if (lock != kNoLock) CloseHandle(reinterpret_cast<HANDLE>(lock));
+}
+
 std::string AppDataFolder() {
   char roaming[MAX_PATH] = {};
   if (FAILED(SHGetFolderPathA(nullptr, CSIDL_APPDATA | CSIDL_FLAG_CREATE, nullptr,

@@ -25,4 +25,8 @@ bool StartProcess(const std::string& path) {
   return true;
 }
 
+unsigned ProcessId() {
+  return GetCurrentProcessId();
+}
+
 }  // namespace framework
