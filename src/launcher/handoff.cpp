@@ -6,6 +6,7 @@ namespace launcher {
 
 bool GameUrlFromNavigation(const std::string& url, const std::string& header,
                            std::string* gameUrl) {
+  if (header.empty()) return false;  // no header: nothing hands over, the page browses on
   const size_t at = url.find(header);
   if (at == std::string::npos) return false;
   *gameUrl = at == 0 ? url.substr(header.size()) : url;

@@ -9,7 +9,7 @@ namespace launcher {
 
 // The game URL a navigation to `url` hands over: the rest after `header` when the URL starts
 // with it, the whole URL when the header stands elsewhere in it (case-sensitive); false when
-// it isn't there.
+// it isn't there or the header is empty.
 bool GameUrlFromNavigation(const std::string& url, const std::string& header, std::string* gameUrl);
 
 // The launcher's key filter: Enter and Esc pass on untouched, function keys and keys with

@@ -17,7 +17,7 @@ ORIGIN = (202, 110)   # centred on 1280 x 800 by the framed size, as the system 
 
 
 def brand(tmp_path, server, login, first_url="", header="client://loadgame|", icon=None,
-          bridge_origins="", settings=None):
+          bridge_origins="", settings=None, force=False):
     """Packs the demo brand with these changes; `settings` are further [global] keys."""
     text = open(os.path.join(harness.DEMO_CONFIG, "cg.txt"), encoding="utf-8").read()
     for key, value in (settings or {}).items():
@@ -30,7 +30,7 @@ def brand(tmp_path, server, login, first_url="", header="client://loadgame|", ic
     if icon:
         shutil.copy(icon, os.path.join(config, "icon.png"))
     path = str(tmp_path / "client")
-    assert harness.pack(config, path).returncode == 0
+    assert harness.pack(config, path, force=force).returncode == 0
     return path
 
 
@@ -249,6 +249,24 @@ def test_header_in_other_letter_case_hands_nothing_over(display, tmp_path, serve
         time.sleep(3.0)
         assert not any(r["what"] == "landed" for r in server.reports)
         assert launcher_shown()
+    finally:
+        client.kill()
+
+
+def test_without_a_header_the_login_page_browses_and_hands_nothing_over(display, tmp_path,
+                                                                       server):
+    """launcher-pack refuses an empty gameheader; a forced brand still shows its page."""
+    login = go(server, server.url("landed.html"))
+    data = tmp_path / "data"
+    client = harness.Client(brand(tmp_path, server, login, header="", force=True),
+                            env=dict(os.environ, XDG_DATA_HOME=str(data)))
+    try:
+        server.report("login-loaded", timeout=15)
+        server.report("landed", timeout=15)  # followed inside the launcher
+        time.sleep(2.0)
+        assert launcher_shown()
+        assert client.process.poll() is None
+        assert "hand-off" not in (data / harness.BRAND_FOLDER / "client.log").read_text()
     finally:
         client.kill()
 
