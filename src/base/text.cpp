@@ -194,4 +194,10 @@ bool IsWebLink(const std::string& url) {
   return scheme.rfind("http://", 0) == 0 || scheme.rfind("https://", 0) == 0;
 }
 
+bool IsConfiguredLink(const std::string& url) {
+  std::string scheme = url.substr(0, 7);
+  for (char& c : scheme) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return IsWebLink(url) || (scheme == "mailto:" && url.size() > 7);
+}
+
 }  // namespace base

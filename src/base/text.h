@@ -44,6 +44,9 @@ std::string Utf8Prefix(const std::string& text, size_t bytes);
 // browser, or loaded again.
 bool IsWebLink(const std::string& url);
 
+// What an operator's link button may hand to the desktop: a web address or a mailto: address.
+bool IsConfiguredLink(const std::string& url);
+
 // atoi: leading white space, one sign, decimal digits up to the first other character;
 // no digits gives 0, overflow saturates at INT_MAX / INT_MIN.
 int ParseInt(const char* text);

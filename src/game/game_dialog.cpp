@@ -137,7 +137,7 @@ bool CGameDialog::CreateSkinButtons(const Bitmap& sheet) {
                     frames[config::kFrameHover], nullptr, nullptr, nullptr, 0, 0, 0);
     const bool linked = config::IsType(e.type, GameButtonType::kLink) ||
                         config::IsType(e.type, GameButtonType::kPageLink);
-    if (linked && base::IsWebLink(e.url)) button->SetLink(e.url);
+    if (linked && base::IsConfiguredLink(e.url)) button->SetLink(e.url);
     if (e.tips[0]) button->SetTipText(base::Utf8ToUtf16(e.tips));
     button->SetLabelColor(static_cast<COLORREF>(e.color));
     button->SetIndex(static_cast<int32_t>(k));

@@ -98,8 +98,8 @@ bool CLauncherStandardDlg::CreateButton(const config::LinkEntry& entry, int numb
   auto down = std::make_shared<Bitmap>();
   if (!m_config.LoadImageMember(name, down.get())) return false;
   button->SetSkin(normal, down, nullptr, nullptr, nullptr, nullptr, 0, 0, 0);
-  // The link is opened by the desktop, so only web addresses are taken.
-  if (base::IsWebLink(entry.url)) button->SetLink(entry.url);
+  // The link is opened by the desktop, so only web and mail addresses are taken.
+  if (base::IsConfiguredLink(entry.url)) button->SetLink(entry.url);
   button->SetTypeTag(static_cast<uint8_t>(entry.type));
   m_buttons.push_back(std::move(button));
   return true;

@@ -17,7 +17,7 @@ ORIGIN = (202, 110)   # centred on 1280 x 800 by the framed size, as the system 
 
 
 def brand(tmp_path, server, login, first_url="", header="client://loadgame|", icon=None,
-          bridge_origins="", settings=None, force=False):
+          bridge_origins="", settings=None, force=False, link=None):
     """Packs the demo brand with these changes; `settings` are further [global] keys."""
     text = open(os.path.join(harness.DEMO_CONFIG, "cg.txt"), encoding="utf-8").read()
     for key, value in (settings or {}).items():
@@ -26,6 +26,8 @@ def brand(tmp_path, server, login, first_url="", header="client://loadgame|", ic
     text = re.sub(r"(?m)^firstUrl=.*$", "firstUrl=" + first_url, text)
     text = re.sub(r"(?m)^gameheader=.*$", "gameheader=" + header, text)
     text = re.sub(r"(?m)^url=http://127.0.0.1:8765/launcher/login.html$", "url=" + login, text)
+    if link is not None:  # the link button's
+        text = text.replace("url=http://127.0.0.1:8765/site/index.html", "url=" + link)
     config = harness.copy_config(str(tmp_path / "config"), replace={"cg.txt": text})
     if icon:
         shutil.copy(icon, os.path.join(config, "icon.png"))
@@ -249,6 +251,33 @@ def test_header_in_other_letter_case_hands_nothing_over(display, tmp_path, serve
         time.sleep(3.0)
         assert not any(r["what"] == "landed" for r in server.reports)
         assert launcher_shown()
+    finally:
+        client.kill()
+
+
+@pytest.mark.parametrize("link,opens", [
+    ("https://pay.example/?a=1", True),
+    ("mailto:help@game.example", True),
+    ("tencent://message/?uin=1", False),
+    ("www.example.com", False),
+])
+def test_the_link_button_opens_web_and_mail_addresses_only(display, tmp_path, server, link,
+                                                           opens):
+    opened = tmp_path / "opened.txt"
+    opened.write_text("")
+    client = harness.Client(brand(tmp_path, server, server.url("login.html"), link=link,
+                                  force=True),
+                            env=dict(os.environ, BROWSER=harness.RECORD_OPEN,
+                                     RECORD_OPEN_FILE=str(opened)))
+    try:
+        server.report("login-loaded", timeout=15)
+        time.sleep(0.5)
+        harness.pointer(("move", ORIGIN[0] + 488 + 165, ORIGIN[1] + 470 + 21), ("click", "1"))
+        if opens:
+            assert harness.eventually(lambda: opened.read_text().splitlines() == [link], 10)
+        else:
+            time.sleep(2.0)
+            assert opened.read_text() == ""
     finally:
         client.kill()
 

@@ -76,6 +76,14 @@ TEST(IsWebLink, HttpAndHttpsInAnyCaseOnly) {
     EXPECT_FALSE(base::IsWebLink(url)) << url;
 }
 
+TEST(IsConfiguredLink, WebAndMailAddressesOnly) {
+  for (const char* url : {"https://pay.example/", "mailto:help@game.example", "MailTo:a@b"})
+    EXPECT_TRUE(base::IsConfiguredLink(url)) << url;
+  for (const char* url : {"mailto:", "www.example.com", "tencent://message/?uin=1", "file:///x",
+                          "javascript:alert(1)", ""})
+    EXPECT_FALSE(base::IsConfiguredLink(url)) << url;
+}
+
 TEST(Path, PartsOfAPathWithEitherSlash) {
   struct Case {
     const char* path;
