@@ -7,9 +7,11 @@
 
 namespace common {
 
-std::string CloseCaption(const std::string& initname, const std::string& executablePath) {
+std::string CloseCaption(const std::string& initname, const std::string& executablePath,
+                         bool namesCarryExtension) {
   if (!initname.empty()) return initname;
   const std::string name = base::FileNameOf(executablePath);
+  if (!namesCarryExtension) return name;
   // A name without extension gives no caption, as the rule was first written.
   return name.find('.') == std::string::npos ? std::string() : base::StemOf(name);
 }

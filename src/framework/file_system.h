@@ -11,6 +11,9 @@ namespace framework {
 // Separator of path components on this platform.
 extern const char kPathSeparator;
 
+// Whether executables' file names end in an extension (".exe") on this platform.
+extern const bool kExecutableNamesCarryExtension;
+
 // Full path of the running executable.
 std::string ModulePath();
 std::string CurrentDirectory();

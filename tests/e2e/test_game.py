@@ -237,6 +237,29 @@ def test_the_close_question_blocks_the_page_until_answered(game):
     assert client.process.poll() is None
 
 
+@pytest.mark.parametrize("initname,caption", [("演示游戏", "演示游戏"), ("", "my-game")])
+def test_the_close_question_is_titled_by_the_brand_or_the_file(display, tmp_path, initname,
+                                                               caption):
+    server = harness.PageServer()
+    text = re.sub(r"(?m)^initname=.*$", "initname=" + initname,
+                  brand_text(server.url("game.html"), ""))
+    config = harness.copy_config(str(tmp_path / "config"), replace={"cg.txt": text})
+    client_path = str(tmp_path / "my-game")
+    assert harness.pack(config, client_path).returncode == 0
+    client = harness.Client(client_path)
+    try:
+        server.report("external", timeout=20)
+        time.sleep(0.5)
+        harness.pointer(("move", SCREEN[0] - 20, 14), ("click", "1"))
+        assert harness.wait_for_label(client.process.pid, "确定要退出游戏吗?")
+        titles = [t for t, labels in harness.accessible_windows(client.process.pid)
+                  if "确定要退出游戏吗?" in labels]
+        assert titles == [caption]
+    finally:
+        client.kill()
+        server.close()
+
+
 def test_enter_and_escape_never_close(game):
     client, _ = game
     harness.pointer(("move", 600, 400), ("click", "1"))

@@ -161,9 +161,21 @@ TEST(BridgeRules, KeyFiltering) {
 }
 
 TEST(BridgeRules, CloseCaption) {
-  EXPECT_EQ(common::CloseCaption("演示", "/opt/game.exe"), "演示");
-  EXPECT_EQ(common::CloseCaption("", "C:\\Games\\game.exe"), "game");
-  EXPECT_EQ(common::CloseCaption("", "/usr/bin/launcher"), "");
+  struct Case {
+    const char* initname;
+    const char* path;
+    bool extensions;
+    const char* caption;
+  } cases[] = {
+      {"演示", "/opt/game.exe", true, "演示"},
+      {"演示", "/opt/game", false, "演示"},
+      {"", "C:\\Games\\game.exe", true, "game"},
+      {"", "C:\\Games\\game", true, ""},  // the rule as Windows has it
+      {"", "/usr/bin/launcher", false, "launcher"},
+      {"", "/opt/My Game/game.x86_64", false, "game.x86_64"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(common::CloseCaption(c.initname, c.path, c.extensions), c.caption) << c.path;
 }
 
 // Stands in for the engine's parser: the part before the path, "null" for data: URLs.

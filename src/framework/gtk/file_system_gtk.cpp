@@ -13,6 +13,7 @@
 
 namespace framework {
 
+const bool kExecutableNamesCarryExtension = false;
 const char kPathSeparator = '/';
 
 std::string ModulePath() {

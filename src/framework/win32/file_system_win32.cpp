@@ -10,6 +10,7 @@
 
 namespace framework {
 
+const bool kExecutableNamesCarryExtension = true;
 const char kPathSeparator = '\\';
 
 std::string ModulePath() {
