@@ -2,6 +2,7 @@
 
 #include "app/shortcut.h"
 #include "base/log.h"
+#include "base/path.h"
 #include "base/text.h"
 #include "framework/app_icon.h"
 #include "framework/desktop_link.h"
@@ -43,6 +44,8 @@ bool LauncherApp::InitInstance() {
   gdiplusToken = framework::ImagingStartup();
   const std::string currentDirectory = framework::CurrentDirectory();
   base::Log("start: " + framework::ModulePath());  // held until the brand names the folder
+  // Where the swap left them, and where the current folder has them as the system has it.
+  update::RemoveUpdateLeftovers(base::FolderOf(framework::ModulePath()));
   update::RemoveUpdateLeftovers(currentDirectory);
   if (!LoadConfiguration()) return false;
   update::PrepareUpdateFolder(dataFolder);
@@ -58,7 +61,14 @@ bool LauncherApp::InitInstance() {
 }
 
 bool LauncherApp::LoadConfiguration() {
-  if (!config.OpenArchive() || !config.LoadConfigText() || !config.ParseSettings()) return false;
+  if (!config.OpenArchive() || !config.LoadConfigText() || !config.ParseSettings()) {
+    // Failures the player is shown were logged with their message.
+    if (!config.quietFailure.empty()) {
+      if (dataFolder.empty()) OpenDataFolder("");
+      base::Log("start-up failed: " + config.quietFailure);
+    }
+    return false;
+  }
   OpenDataFolder(app::DataFolderName(config.settings, framework::ModulePath()));
   return config.LoadBitmapMember(config::kLauncherImage, &launcherImage);
 }

@@ -39,7 +39,11 @@ bool ConfigPackage::OpenArchiveFile(const std::string& path) {
     case Result::kMappingFailed:
       Report("CreateMapFile fail");
       return false;
-    default:
+    case Result::kOpenFailed:
+      quietFailure = "the client's own file " + path + " can't be opened";
+      return false;
+    case Result::kViewFailed:
+      quietFailure = "the client's own file " + path + " can't be read into memory";
       return false;
   }
   const uint8_t* start = FindArchiveStart(m_file.data(), m_file.size());
@@ -133,7 +137,10 @@ bool ConfigPackage::ParseSettings() {
     std::snprintf(key, sizeof key, "edgeImage%d", i);
     edgeImages.push_back(GetInt("global", key, kDefaultEdgeImage));
   }
-  if (linkCount < 1) return false;
+  if (linkCount < 1) {
+    quietFailure = "linkCount is " + std::to_string(linkCount) + ", below 1";
+    return false;
+  }
   ReadList("link%d", linkCount, LinkFields(), &links);
   ReadList("menu%d", GetInt("global", "menuCount", 0), MenuFields(), &menus);
   ReadList("gamePic%d", GetInt("global", "picCount", 0), PictureFields(), &pictures);

@@ -83,6 +83,8 @@ class ConfigPackage {
   GlobalSettings settings;
   std::vector<MenuEntry> menus;
   std::vector<int32_t> edgeImages;
+  // Why the last step failed where nothing is shown to the user; for the log.
+  std::string quietFailure;
 
  private:
   void Report(const char* text) const;

@@ -5,6 +5,9 @@ import re
 import subprocess
 import time
 
+import shutil
+import tempfile
+
 import pytest
 
 import harness
@@ -84,29 +87,63 @@ def test_archive_followed_by_other_bytes_opens(display, tmp_path):
         client.kill()
 
 
+def program_log(data):
+    """The log of a client whose brand could not be read: under the program's name."""
+    return (data / "client" / "client.log").read_text()
+
+
 def test_link_count_0_ends_without_window_or_message(display, tmp_path):
     text = DEMO_TEXT.replace("linkCount=4", "linkCount=0")
-    client = harness.Client(build(tmp_path, "client", replace={"cg.txt": text}))
+    data = tmp_path / "data"
+    client = harness.Client(build(tmp_path, "client", replace={"cg.txt": text}),
+                            env=dict(os.environ, XDG_DATA_HOME=str(data)))
     try:
         # A message box would block the run until answered.
         assert client.wait(20) == 0
+        assert "start-up failed: linkCount is 0, below 1" in program_log(data)
     finally:
         client.kill()
 
 
-def test_leftovers_of_an_update_are_deleted_from_the_current_folder(display, tmp_path):
-    run_dir = tmp_path / "run"
-    other = tmp_path / "elsewhere"
-    for folder in (run_dir, other):
+def test_a_client_it_may_run_but_not_read_ends_with_a_log_line(display, tmp_path):
+    """An install that lets players run the executable but not read it."""
+    shared = tempfile.mkdtemp(prefix="shared-install-", dir="/tmp")
+    try:
+        os.chmod(shared, 0o755)
+        client = os.path.join(shared, "client")
+        shutil.copy(build(tmp_path, "client"), client)
+        os.chmod(client, 0o711)
+        home = os.path.join(shared, "home")
+        os.mkdir(home, 0o700)
+        os.chown(home, 4242, 4242)
+        env = dict(os.environ, HOME=home, XDG_DATA_HOME=os.path.join(home, "data"),
+                   XDG_CACHE_HOME=os.path.join(home, "cache"), XDG_RUNTIME_DIR=home,
+                   NO_AT_BRIDGE="1")
+        run = subprocess.run(["setpriv", "--reuid=4242", "--regid=4242", "--clear-groups", client],
+                             cwd=home, env=env, timeout=30, capture_output=True)
+        assert run.returncode == 0
+        log = open(os.path.join(home, "data", "client", "client.log")).read()
+        assert "start-up failed: the client's own file %s can't be opened" % client in log
+    finally:
+        shutil.rmtree(shared)
+
+
+def test_leftovers_of_an_update_are_deleted_from_the_current_and_the_install_folder(display,
+                                                                                   tmp_path):
+    run_dir, install, other = tmp_path / "run", tmp_path / "install", tmp_path / "elsewhere"
+    for folder in (run_dir, install, other):
         folder.mkdir()
         for name in ("Launcher_back_up.exe", "Launcher_update.bat"):
             (folder / name).write_bytes(b"old")
-    client = harness.Client(build(tmp_path, "client"), cwd=str(run_dir))
+    client_path = install / "client"
+    shutil.copy(build(tmp_path, "client"), client_path)
+    client = harness.Client(str(client_path), cwd=str(run_dir))
     try:
         assert launcher_appears(client)
     finally:
         client.kill()
     assert sorted(os.listdir(run_dir)) == []
+    assert sorted(os.listdir(install)) == ["client"]
     assert sorted(os.listdir(other)) == ["Launcher_back_up.exe", "Launcher_update.bat"]
 
 

@@ -214,9 +214,11 @@ def visible(title):
                           capture_output=True, text=True).stdout.split()
 
 
-def test_the_real_client_replaces_itself_and_the_new_build_starts(tmp_path, site):
+@pytest.mark.parametrize("start", ["in its folder", "elsewhere, a backup beside it"])
+def test_the_real_client_replaces_itself_and_the_new_build_starts(tmp_path, site, start):
     """The launcher screen of the old build starts the update; the new build opens its game
-    window under another title and clears what the update left."""
+    window under another title and clears what the update left. A backup an earlier update
+    left beside the executable doesn't block it, wherever the client is started from."""
     root, port = site
     keys = tmp_path / "keys"
     keys.mkdir()
@@ -234,10 +236,15 @@ def test_the_real_client_replaces_itself_and_the_new_build_starts(tmp_path, site
     run.mkdir()
     client = run / "launcher.exe"
     client.write_bytes(old)
+    cwd = run
+    if start != "in its folder":
+        (run / "Launcher_back_up.exe").write_bytes(b"an earlier build")
+        cwd = tmp_path / "elsewhere"
+        cwd.mkdir()
 
     screen = harness.Display()
     env = {k: v for k, v in os.environ.items() if "proxy" not in k.lower()}
-    process = subprocess.Popen([RUN_WINE, str(client)], cwd=str(run), env=env)
+    process = subprocess.Popen([RUN_WINE, str(client)], cwd=str(cwd), env=env)
     try:
         deadline = time.time() + 180
         while time.time() < deadline and not visible("新版本"):

@@ -5,6 +5,7 @@
 #include <shlobj.h>
 #include <shobjidl.h>
 
+#include "base/path.h"
 #include "base/text.h"
 #include "framework/desktop_link.h"
 
@@ -70,7 +71,8 @@ bool ReadLinkTarget(const std::string& linkPath, std::string* target) {
   return ok;
 }
 
-// The shell names a link after its file and shows the target's own icon.
+// The shell names a link after its file and shows the target's own icon. The client starts in
+// its own folder, where an update leaves what the next start removes.
 bool CreateDesktopLink(const std::string& target, const std::u16string& linkPath, const LinkFace&) {
   ComScope com;
   IShellLinkW* link = nullptr;
@@ -78,6 +80,7 @@ bool CreateDesktopLink(const std::string& target, const std::u16string& linkPath
                                            IID_IShellLinkW, reinterpret_cast<void**>(&link))))
     return false;
   link->SetPath(Wide(target).c_str());
+  link->SetWorkingDirectory(Wide(base::FolderOf(target)).c_str());
   IPersistFile* file = nullptr;
   bool ok = false;
   if (SUCCEEDED(link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file)))) {
