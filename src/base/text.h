@@ -33,8 +33,9 @@ std::string JsonQuote(const std::string& text);
 std::string JsonStringArray(const std::vector<std::string>& texts);
 std::string JsonStringArray(const std::vector<std::u16string>& texts);
 
-// The text with each control character (below 0x20, and 0x7F) written as \xHH, so that it
-// can go to a terminal or a line-based file as one line.
+// The text with each control character (below 0x20, and 0x7F) and each byte that is no UTF-8
+// written as \xHH, and the C1 controls and bidirectional marks as \uHHHH, so that it goes to a
+// terminal or a line-based file as one line that reads as it is.
 std::string EscapeControls(const std::string& text);
 
 // At most `bytes` bytes of the UTF-8 `text`, cut where a character begins.

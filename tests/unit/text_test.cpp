@@ -55,6 +55,23 @@ TEST(Utf8Prefix, CutsWhereACharacterBegins) {
   for (const Case& c : cases) EXPECT_EQ(base::Utf8Prefix(text, c.bytes), c.prefix) << c.bytes;
 }
 
+TEST(EscapeControls, LeavesOneLineThatReadsAsItIs) {
+  struct Case {
+    const char* text;
+    const char* escaped;
+  } cases[] = {
+      {"version 2.0 演示", "version 2.0 演示"},
+      {"a\nb\x1B[31m\x7F", "a\\x0Ab\\x1B[31m\\x7F"},
+      {"csi \xC2\x9B" "2J nel \xC2\x85", "csi \\u009B2J nel \\u0085"},  // C1 controls
+      {"\xE2\x80\xAEtxt.exe", "\\u202Etxt.exe"},                     // right-to-left override
+      {"\xE2\x81\xA6x\xE2\x81\xA9 \xE2\x80\x8F \xD8\x9C", "\\u2066x\\u2069 \\u200F \\u061C"},
+      {"raw \x9B byte", "raw \\x9B byte"},                             // no UTF-8
+      {"cut \xE6\xB5", "cut \\xE6\\xB5"},
+      {"\xF0\x9F\x8E\xAE", "\xF0\x9F\x8E\xAE"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(base::EscapeControls(c.text), c.escaped) << c.text;
+}
+
 TEST(JsonQuote, EscapesWhatJsonNeeds) {
   EXPECT_EQ(base::JsonQuote("a\"b\\c"), "\"a\\\"b\\\\c\"");
   EXPECT_EQ(base::JsonQuote("line\nnext\x01"), "\"line\\u000anext\\u0001\"");
