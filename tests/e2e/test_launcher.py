@@ -354,6 +354,28 @@ def test_desktop_shortcut_is_written_once(display, tmp_path, server, bolihk):
     assert harness.picture_size(str(icon)) == (48, 48)
 
 
+def test_a_large_brand_icon_is_scaled_down_once_and_kept(display, tmp_path, server):
+    big = tmp_path / "big.png"
+    subprocess.run(["convert", "-size", "2048x1024", "gradient:red-blue", str(big)], check=True)
+    path = brand(tmp_path, server, server.url("login.html"), first_url=server.url("landed.html"),
+                 icon=str(big), force=True)
+    data = tmp_path / "data"
+    env = dict(os.environ, XDG_DATA_HOME=str(data))
+    icon = data / harness.BRAND_FOLDER / "icon.png"
+    written = []
+    for start in range(2):
+        client = subprocess.Popen([path], cwd=str(tmp_path), env=env)
+        try:
+            server.report("landed", timeout=30)
+        finally:
+            client.kill()
+            client.wait()
+        server.reports.clear()
+        written.append(os.stat(icon).st_ino)
+    assert harness.picture_size(str(icon)) == (256, 128)
+    assert written[0] == written[1], "rewritten though nothing changed"
+
+
 def window_icons(window):
     """The icons of a window's _NET_WM_ICON, as (width, height, ARGB pixels)."""
     out = subprocess.run(["xprop", "-id", window, "-notype", "-f", "_NET_WM_ICON", "32c",

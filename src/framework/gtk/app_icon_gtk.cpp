@@ -3,6 +3,9 @@
 #include <glib/gstdio.h>
 #include <gtk/gtk.h>
 
+#include <algorithm>
+#include <cstring>
+
 #include "framework/app_icon.h"
 #include "framework/gtk/native_gtk.h"
 
@@ -13,8 +16,17 @@ extern const size_t kAppIconSize;
 
 namespace {
 
-// The sizes desktops ask for; a picture is not scaled up.
+// The sizes desktops ask for; a picture is not scaled up. A larger one is scaled down to the
+// largest once, and the others are made from that.
 constexpr int kIconSizes[] = {16, 24, 32, 48, 64, 128, 256};
+constexpr int kLargestIcon = 256;
+
+GdkPixbuf* Fitted(GdkPixbuf* picture, int size) {
+  const int width = gdk_pixbuf_get_width(picture), height = gdk_pixbuf_get_height(picture);
+  const int side = std::max(width, height);
+  return gdk_pixbuf_scale_simple(picture, std::max(1, width * size / side),
+                                 std::max(1, height * size / side), GDK_INTERP_HYPER);
+}
 
 GdkPixbuf* BuiltInIcon() {
   GdkPixbufLoader* loader = gdk_pixbuf_loader_new_with_type("ico", nullptr);
@@ -64,15 +76,18 @@ void UseIcon(GdkPixbuf* largest) {
   g_list_free_full(icon.sizes, g_object_unref);
   icon.sizes = nullptr;
   if (icon.largest) g_object_unref(icon.largest);
+  if (largest != nullptr && std::max(gdk_pixbuf_get_width(largest),
+                                      gdk_pixbuf_get_height(largest)) > kLargestIcon) {
+    GdkPixbuf* fitted = Fitted(largest, kLargestIcon);
+    g_object_unref(largest);
+    largest = fitted;
+  }
   icon.largest = largest;
   if (largest == nullptr) return;
-  const int width = gdk_pixbuf_get_width(largest), height = gdk_pixbuf_get_height(largest);
+  const int side = std::max(gdk_pixbuf_get_width(largest), gdk_pixbuf_get_height(largest));
   for (int size : kIconSizes) {
-    if (size >= std::max(width, height)) break;
-    const int scaledWidth = std::max(1, width * size / std::max(width, height));
-    const int scaledHeight = std::max(1, height * size / std::max(width, height));
-    icon.sizes = g_list_append(
-        icon.sizes, gdk_pixbuf_scale_simple(largest, scaledWidth, scaledHeight, GDK_INTERP_HYPER));
+    if (size >= side) break;
+    icon.sizes = g_list_append(icon.sizes, Fitted(largest, size));
   }
   icon.sizes = g_list_append(icon.sizes, g_object_ref(largest));
 }
@@ -99,8 +114,14 @@ bool SaveAppIconFile(const std::string& path) {
   gsize size = 0;
   if (icon == nullptr || !gdk_pixbuf_save_to_buffer(icon, &png, &size, "png", nullptr, nullptr))
     return false;
-  // Written whole under a temporary name first, so a failure leaves no half file.
-  const bool ok = g_file_set_contents(path.c_str(), png, size, nullptr);
+  // Written only when it changed, and then whole under a temporary name first, so a failure
+  // leaves no half file.
+  gchar* saved = nullptr;
+  gsize savedSize = 0;
+  const bool same = g_file_get_contents(path.c_str(), &saved, &savedSize, nullptr) &&
+                    savedSize == size && memcmp(saved, png, size) == 0;
+  g_free(saved);
+  const bool ok = same || g_file_set_contents(path.c_str(), png, size, nullptr);
   g_free(png);
   if (ok) Icon().file = path;
   return ok;
