@@ -1,5 +1,7 @@
 #include "app/launcher_app.h"
 
+#include <algorithm>
+
 #include "app/shortcut.h"
 #include "base/log.h"
 #include "base/path.h"
@@ -89,7 +91,13 @@ std::string LauncherApp::ApplyBrandFace() {
   std::vector<uint8_t> png;
   if (config.ReadMember(config::kBrandIcon, &png)) {
     framework::Bitmap icon;
-    if (framework::DecodePng(png.data(), png.size(), &icon))
+    int width = 0, height = 0;
+    if (framework::PngSize(png.data(), png.size(), &width, &height) &&
+        std::max(width, height) > config::kMaxBrandIconSide)
+      base::Log("start: icon.png is " + std::to_string(width) + " x " + std::to_string(height) +
+                " px, over " + std::to_string(config::kMaxBrandIconSide) +
+                " a side; the built-in icon is shown");
+    else if (framework::DecodePng(png.data(), png.size(), &icon))
       framework::SetAppIconPicture(icon);
     else
       base::Log("start: icon.png can't be decoded; the built-in icon is shown");

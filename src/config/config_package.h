@@ -27,6 +27,9 @@ extern const char kLauncherImage[];   // "config/main1.png"
 extern const char kSkinSheet[];       // "config/style.png"
 extern const char kLogoImage[];       // "config/logo.png"
 extern const char kBrandIcon[];       // "config/icon.png", optional
+// The largest brand icon, a side in pixels: desktops show 256 at most, and a larger picture
+// only costs the start its decoding.
+constexpr int kMaxBrandIconSide = 1024;
 extern const char kStartupCaption[];  // caption of every start-up failure box
 
 // The largest configuration text and the largest other member the client reads; a larger one

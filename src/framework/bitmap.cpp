@@ -1,6 +1,7 @@
 #include "framework/bitmap.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 namespace framework {
@@ -13,17 +14,25 @@ bool UsableSize(long long width, long long height) {
 
 }  // namespace
 
-bool PngWithinLimits(const uint8_t* data, size_t size) {
+bool PngSize(const uint8_t* data, size_t size, int* width, int* height) {
   // The signature, then the IHDR chunk: length, type, width and height, big-endian.
   static const uint8_t kStart[16] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n',
                                      0,    0,   0,   13,  'I',  'H',  'D',  'R'};
-  if (size > kMaxPictureBytes || size < 24 || std::memcmp(data, kStart, sizeof kStart) != 0)
-    return false;
+  if (size < 24 || std::memcmp(data, kStart, sizeof kStart) != 0) return false;
   auto word = [data](size_t at) {
-    return static_cast<long long>(data[at]) << 24 | data[at + 1] << 16 | data[at + 2] << 8 |
-           data[at + 3];
+    const uint32_t value = static_cast<uint32_t>(data[at]) << 24 | data[at + 1] << 16 |
+                           data[at + 2] << 8 | data[at + 3];
+    return static_cast<int>(std::min<uint32_t>(value, INT32_MAX));
   };
-  return UsableSize(word(16), word(20));
+  *width = word(16);
+  *height = word(20);
+  return true;
+}
+
+bool PngWithinLimits(const uint8_t* data, size_t size) {
+  int width = 0, height = 0;
+  return size <= kMaxPictureBytes && PngSize(data, size, &width, &height) &&
+         UsableSize(width, height);
 }
 
 Bitmap::Bitmap(int width, int height, int bitsPerPixel)

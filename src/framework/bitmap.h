@@ -38,6 +38,9 @@ class Bitmap {
   std::vector<uint8_t> m_pixels;
 };
 
+// The dimensions a PNG header states; false when the data doesn't begin as PNG data.
+bool PngSize(const uint8_t* data, size_t size, int* width, int* height);
+
 // Whether PNG data is within the limits above, by its file size and the dimensions its header
 // states; false too when it isn't PNG data at all.
 bool PngWithinLimits(const uint8_t* data, size_t size);

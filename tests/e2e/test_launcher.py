@@ -354,9 +354,14 @@ def test_desktop_shortcut_is_written_once(display, tmp_path, server, bolihk):
     assert harness.picture_size(str(icon)) == (48, 48)
 
 
-def test_a_large_brand_icon_is_scaled_down_once_and_kept(display, tmp_path, server):
+@pytest.mark.parametrize("size,kept,said", [
+    ("1024x512", (256, 128), None),
+    ("4096x4096", (48, 48), "icon.png is 4096 x 4096 px, over 1024 a side"),  # the built-in
+])
+def test_a_large_brand_icon_is_scaled_down_once_and_kept(display, tmp_path, server, size, kept,
+                                                         said):
     big = tmp_path / "big.png"
-    subprocess.run(["convert", "-size", "2048x1024", "gradient:red-blue", str(big)], check=True)
+    subprocess.run(["convert", "-size", size, "gradient:red-blue", str(big)], check=True)
     path = brand(tmp_path, server, server.url("login.html"), first_url=server.url("landed.html"),
                  icon=str(big), force=True)
     data = tmp_path / "data"
@@ -372,8 +377,10 @@ def test_a_large_brand_icon_is_scaled_down_once_and_kept(display, tmp_path, serv
             client.wait()
         server.reports.clear()
         written.append(os.stat(icon).st_ino)
-    assert harness.picture_size(str(icon)) == (256, 128)
+    assert harness.picture_size(str(icon)) == kept
     assert written[0] == written[1], "rewritten though nothing changed"
+    if said:
+        assert said in (data / harness.BRAND_FOLDER / "client.log").read_text()
 
 
 def window_icons(window):
