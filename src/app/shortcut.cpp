@@ -3,6 +3,7 @@
 #include <cstring>
 #include <vector>
 
+#include "base/log.h"
 #include "base/path.h"
 #include "base/text.h"
 #include "framework/desktop_link.h"
@@ -53,15 +54,21 @@ void EnsureDesktopShortcut(const config::GlobalSettings& settings, const std::st
                            const std::string& iconFile) {
   if (currentDirectory == desktop || !settings.BoLihk) return;
   if (desktop.empty() || LinkExistsOnDesktop(executable, desktop)) return;
+  const std::string problem = framework::LinkTargetProblem(executable);
+  if (!problem.empty()) {
+    base::Log("start: no desktop shortcut: " + problem + ", which a shortcut can't start");
+    return;
+  }
   // initname is configuration text (UTF-8); the paths are in the system's code page.
   // A name that isn't one plain file name (a path, "..") would put the link elsewhere.
   const std::u16string name = IsPlainShortcutName(settings.initname)
                                   ? base::Utf8ToUtf16(settings.initname)
                                   : base::AnsiToUtf16(ShortcutName("", executable));
-  framework::CreateDesktopLink(executable,
-                               base::AnsiToUtf16(desktop + framework::kPathSeparator) + name +
-                                   base::AnsiToUtf16(framework::kLinkExtension),
-                               {name, iconFile, ShortcutName(settings.initname, executable)});
+  if (!framework::CreateDesktopLink(executable,
+                                    base::AnsiToUtf16(desktop + framework::kPathSeparator) + name +
+                                        base::AnsiToUtf16(framework::kLinkExtension),
+                                    {name, iconFile, ShortcutName(settings.initname, executable)}))
+    base::Log("start: the desktop shortcut could not be written in " + desktop);
 }
 
 }  // namespace app

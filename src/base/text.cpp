@@ -162,7 +162,7 @@ bool CopyBounded(char* field, size_t capacity, const char* source) {
   if (capacity == 0) return false;
   size_t length = source ? std::strlen(source) : 0;
   bool fits = length < capacity;
-  if (!fits) length = capacity - 1;
+  if (!fits) length = Utf8Prefix(std::string(source, capacity), capacity - 1).size();
   if (length) std::memcpy(field, source, length);
   field[length] = '\0';
   return fits;

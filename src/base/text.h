@@ -52,8 +52,8 @@ bool IsConfiguredLink(const std::string& url);
 // no digits gives 0, overflow saturates at INT_MAX / INT_MIN.
 int ParseInt(const char* text);
 
-// Copies `source` into a field of `capacity` bytes (terminator included), cutting it to
-// capacity - 1 bytes. Returns false when the text was cut.
+// Copies the UTF-8 `source` into a field of `capacity` bytes (terminator included), cutting it
+// to at most capacity - 1 bytes where a character begins. Returns false when the text was cut.
 bool CopyBounded(char* field, size_t capacity, const char* source);
 
 }  // namespace base

@@ -28,7 +28,11 @@ struct LinkFace {
   std::string windowClass;  // desktop entries only (StartupWMClass); empty for none
 };
 
-// Writes a link to `target` at `linkPath`, replacing a file of that name.
+// Why a link can't start `target` on this desktop; empty when it can.
+std::string LinkTargetProblem(const std::string& target);
+
+// Writes a link to `target` at `linkPath`, replacing a file of that name, and marks it trusted
+// where the desktop keeps such marks.
 bool CreateDesktopLink(const std::string& target, const std::u16string& linkPath,
                        const LinkFace& face);
 

@@ -39,6 +39,11 @@ TEST(CopyBounded, CutsToCapacityMinusOne) {
   EXPECT_STREQ(field, "abc");
   EXPECT_TRUE(base::CopyBounded(field, sizeof field, nullptr));
   EXPECT_STREQ(field, "");
+  EXPECT_FALSE(base::CopyBounded(field, sizeof field, "a\xE6\xB5\x8B"));  // never half of 测
+  EXPECT_STREQ(field, "a");
+  char wide[5];
+  EXPECT_FALSE(base::CopyBounded(wide, sizeof wide, "a\xE6\xB5\x8B!"));
+  EXPECT_STREQ(wide, "a\xE6\xB5\x8B");
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // Desktop entries in the XDG desktop folder.
 #include <dirent.h>
+#include <gio/gio.h>
 #include <glib.h>
 #include <glib/gstdio.h>
 
@@ -79,8 +80,39 @@ std::string QuotedExec(const std::string& path) {
 
 }  // namespace
 
+// GLib checks an entry's program before it expands "%%", so a path holding "%" can't be
+// started from one; and an entry is UTF-8 text.
+std::string LinkTargetProblem(const std::string& target) {
+  if (!g_utf8_validate(target.data(), static_cast<gssize>(target.size()), nullptr))
+    return "the executable's path is not UTF-8";
+  if (target.find('%') != std::string::npos) return "the executable's path holds \"%\"";
+  for (unsigned char c : target)
+    if (c < 0x20 || c == 0x7F) return "the executable's path holds a control character";
+  return {};
+}
+
+namespace {
+
+// GNOME and Xfce start a desktop entry on a double-click only once it is trusted: GNOME by
+// metadata::trusted, Xfce by the checksum of the entry it trusted. Both live in GVfs's metadata
+// store; without one the entry stays as written and nothing fails.
+void MarkTrusted(const std::string& linkPath, const gchar* text, gsize length) {
+  GFile* file = g_file_new_for_path(linkPath.c_str());
+  g_file_set_attribute_string(file, "metadata::trusted", "true", G_FILE_QUERY_INFO_NONE, nullptr,
+                              nullptr);
+  gchar* checksum = g_compute_checksum_for_data(G_CHECKSUM_SHA256,
+                                                reinterpret_cast<const guchar*>(text), length);
+  g_file_set_attribute_string(file, "metadata::xfce-exe-checksum", checksum,
+                              G_FILE_QUERY_INFO_NONE, nullptr, nullptr);
+  g_free(checksum);
+  g_object_unref(file);
+}
+
+}  // namespace
+
 bool CreateDesktopLink(const std::string& target, const std::u16string& linkPath16,
                        const LinkFace& face) {
+  if (!LinkTargetProblem(target).empty()) return false;
   const std::string linkPath = base::Utf16ToUtf8(linkPath16);
   GKeyFile* file = g_key_file_new();
   g_key_file_set_string(file, "Desktop Entry", "Type", "Application");
@@ -97,6 +129,7 @@ bool CreateDesktopLink(const std::string& target, const std::u16string& linkPath
   // Written whole under a temporary name first, so a failure leaves no half file.
   const bool ok = g_file_set_contents(linkPath.c_str(), text, length, nullptr) &&
                   g_chmod(linkPath.c_str(), 0755) == 0;
+  if (ok) MarkTrusted(linkPath, text, length);
   g_free(text);
   return ok;
 }

@@ -71,6 +71,10 @@ bool ReadLinkTarget(const std::string& linkPath, std::string* target) {
   return ok;
 }
 
+std::string LinkTargetProblem(const std::string&) {
+  return {};
+}
+
 // The shell names a link after its file and shows the target's own icon. The client starts in
 // its own folder, where an update leaves what the next start removes.
 bool CreateDesktopLink(const std::string& target, const std::u16string& linkPath, const LinkFace&) {
