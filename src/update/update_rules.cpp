@@ -110,6 +110,12 @@ std::string FirstLine(const std::string& content) {
   return end == std::string::npos ? line : line.substr(0, end);
 }
 
+bool ReadVersionLine(const std::string& head, std::string* line) {
+  if (head.size() > kMaxVersionLine && head.find_first_of("\r\n") >= kMaxVersionLine) return false;
+  *line = FirstLine(head);
+  return true;
+}
+
 std::string ExecutableKind(const std::vector<uint8_t>& head) {
   auto at = [&](size_t offset, size_t size, bool bigEndian) -> uint32_t {
     uint32_t value = 0;

@@ -34,8 +34,8 @@ enum Result {
 // spaces, controls, quotes and bytes above 0x7E. A file name is requested as it is written.
 std::string EscapedPath(const std::string& path);
 
-// "http://" + server + ":" + port + the escaped path; a server already starting with "http://" (any case)
-// keeps its own prefix. Empty when the server is.
+// "http://" + server + ":" + port + the escaped path; a server already starting with "http://" (any
+// case) keeps its own prefix. Empty when the server is.
 std::string ComposeServerUrl(const std::string& server, int port, const std::string& path);
 
 // A name that is one file in one folder on every platform and that a command script can carry
@@ -51,6 +51,18 @@ std::string TickText(unsigned tick);
 
 // The first line of a version file, cut at CR or LF, at most 126 bytes.
 std::string FirstLine(const std::string& content);
+
+// What the client reads of an update; launcher-pack's check-release holds a folder to the same.
+// Only the version file's first line counts, and one that doesn't end within kMaxVersionLine
+// bytes makes the file unreadable. The signature and the build are far below these; a server
+// sending more is broken or hostile, and the download is refused.
+constexpr size_t kMaxVersionLine = 64 * 1024;
+constexpr uint64_t kMaxSignature = 64 * 1024;
+constexpr uint64_t kMaxExecutable = 512ull * 1024 * 1024;
+
+// The first line (as FirstLine) of `head`, the first kMaxVersionLine + 1 bytes of a version
+// file (or all of a shorter one); false when that line doesn't end within kMaxVersionLine bytes.
+bool ReadVersionLine(const std::string& head, std::string* line);
 
 // What kind of executable a file's first bytes describe, as "elf/CLASS/DATA/MACHINE" or
 // "pe/MACHINE"; empty when they describe neither. A build is only taken for one of the same

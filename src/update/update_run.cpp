@@ -20,11 +20,6 @@ namespace update {
 namespace {
 
 constexpr int kStallSeconds = 20;
-// Only the version file's first line counts; one that doesn't end within this is unreadable.
-constexpr size_t kMaxVersionLine = 64 * 1024;
-// Far above any real file of its kind; a server sending more is broken or hostile.
-constexpr uint64_t kMaxSignature = 64 * 1024;
-constexpr uint64_t kMaxExecutable = 512ull * 1024 * 1024;
 
 const char kUpdateFolderName[] = "update";
 // Beside the update folder: the offered version whose build was refused for what it is.
@@ -59,12 +54,11 @@ bool VersionLine(const UpdateJob& job, std::string* line, int* failure) {
     *failure = kVersionDownloadFailed;
     return false;
   }
-  if (head.size() > kMaxVersionLine && head.find_first_of("\r\n") >= kMaxVersionLine) {
+  if (!ReadVersionLine(head, line)) {
     base::Log("update: the version file's first line doesn't end within 64 KiB");
     *failure = kVersionFileUnreadable;
     return false;
   }
-  *line = FirstLine(head);
   return true;
 }
 
@@ -207,8 +201,7 @@ std::string InstanceUpdateFolder(const std::string& appDataDir) {
                              std::to_string(framework::ProcessId()) + "-" +
                              std::to_string(std::chrono::steady_clock::now().time_since_epoch() /
                                             std::chrono::milliseconds(1));
-  if (!framework::EnsurePrivateFolder(parent) || !framework::EnsurePrivateFolder(folder))
-    return {};
+  if (!framework::EnsurePrivateFolder(parent) || !framework::EnsurePrivateFolder(folder)) return {};
   instance.held = framework::TryLockFile(folder + framework::kPathSeparator + kLockName);
   if (instance.held == framework::kNoLock) return {};
   instance.folder = folder;

@@ -468,6 +468,14 @@ def resign(folder, secret, comment):
                     comment], check=True, capture_output=True)
 
 
+def grow(path, size):
+    """Pads a file to `size` bytes: a line end, then zeros (sparse, so no disk is taken)."""
+    with open(path, "r+b") as f:
+        f.seek(0, os.SEEK_END)
+        f.write(b"\n")
+        f.truncate(size)
+
+
 @pytest.mark.parametrize("what,spoil,reason", [
     ("an unchanged version", lambda t, f, s: (f / "version.txt").write_text("1.0\n"),
      "not higher than the client's 1.0"),
@@ -485,6 +493,21 @@ def resign(folder, secret, comment):
      lambda t, f, s: (shutil.copy(branded(t, "stale", version="1.5"), f / "launcher.bin"),
                       resign(f, s, "version: 2.0")),
      "the versions disagree"),
+    ("a build of another brand",
+     lambda t, f, s: (shutil.copy(branded(t, "other", version="2.0", initname="别的游戏"),
+                                  f / "launcher.bin"),
+                      resign(f, s, "version: 2.0")),
+     'the build is of the brand "别的游戏", not "演示游戏"'),
+    # Read as the client reads them: beyond these limits it fetches nothing.
+    ("a version line that doesn't end within 64 KiB",
+     lambda t, f, s: (f / "version.txt").write_text("2.0" + " " * 64 * 1024 + "\n"),
+     "version.txt's first line doesn't end within 65536 bytes"),
+    ("a signature over 64 KiB",
+     lambda t, f, s: grow(f / "launcher.bin.minisig", 64 * 1024 + 1),
+     "launcher.bin.minisig is over 65536 bytes"),
+    ("a build over 512 MiB",
+     lambda t, f, s: grow(f / "launcher.bin", 512 * 1024 * 1024 + 1),
+     "launcher.bin is over 536870912 bytes"),
 ])
 def test_a_release_that_would_not_install_or_would_repeat_is_refused(tmp_path, release, what,
                                                                      spoil, reason):

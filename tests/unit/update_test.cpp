@@ -69,6 +69,26 @@ TEST(UpdateRules, VersionsCompareByTheirFirstTwoNumbers) {
   EXPECT_EQ(update::FirstLine(std::string(200, '7')), std::string(126, '7'));
 }
 
+TEST(UpdateRules, VersionLineMustEndWithinItsLimit) {
+  const size_t limit = update::kMaxVersionLine;
+  struct Case {
+    std::string head;  // as read: at most limit + 1 bytes
+    bool readable;
+  };
+  const Case cases[] = {
+      {"2.0\nrest", true},
+      {"2.0" + std::string(limit - 3, ' '), true},          // the whole file, no line end
+      {"2.0" + std::string(limit - 4, ' ') + "\r ", true},  // ends on the last byte allowed
+      {"2.0" + std::string(limit - 3, ' ') + "\n", false},  // one byte too late
+      {"2.0" + std::string(limit - 2, ' '), false},         // longer, and no end in sight
+  };
+  for (const Case& c : cases) {
+    std::string line = "untouched";
+    EXPECT_EQ(update::ReadVersionLine(c.head, &line), c.readable) << c.head.size();
+    EXPECT_EQ(line, c.readable ? update::FirstLine(c.head) : "untouched");
+  }
+}
+
 TEST(UpdateRules, ExecutableKindNamesFormatAndMachine) {
   testing_support::Bytes pe = testing_support::MakePe(224, {{0x400, 0x200}}, 0x600);
   pe[0x84] = 0x4C;  // i386, in the machine field of the NT headers at 0x80
@@ -121,7 +141,8 @@ TEST(UpdateRules, AFileNameIsRequestedAsItIsWritten) {
       {"/update/\x01\x7F\"<>\\^`{|}", "/update/%01%7F%22%3C%3E%5C%5E%60%7B%7C%7D"},
   };
   for (const Case& c : cases) EXPECT_EQ(update::EscapedPath(c.path), c.escaped) << c.path;
-  EXPECT_EQ(update::ComposeServerUrl("127.0.0.1", 8080, "/v?.txt"), "http://127.0.0.1:8080/v%3F.txt");
+  EXPECT_EQ(update::ComposeServerUrl("127.0.0.1", 8080, "/v?.txt"),
+            "http://127.0.0.1:8080/v%3F.txt");
 }
 
 TEST(UpdateRules, TheScriptStartsByItsAbsolutePathWithoutAutoRunOrDelayedExpansion) {

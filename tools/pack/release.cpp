@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/path.h"
+#include "base/text.h"
 #include "config/config_package.h"
 #include "update/signature.h"
 #include "update/update_rules.h"
@@ -34,9 +35,17 @@ bool OpenBrand(const std::string& path, Brand* brand) {
   return brand->opened;
 }
 
-std::string ReadText(const fs::path& path) {
+// The first `limit` bytes of a file, or all of a shorter one; false unless it is a regular file
+// (a FIFO would never end).
+bool ReadHead(const fs::path& path, size_t limit, std::string* text) {
+  std::error_code error;
+  if (!fs::is_regular_file(path, error)) return false;
   std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  if (!in) return false;
+  text->resize(limit);
+  in.read(&(*text)[0], static_cast<std::streamsize>(limit));
+  text->resize(static_cast<size_t>(in.gcount()));
+  return !in.bad();
 }
 
 std::string KindOf(const std::string& path) {
@@ -118,32 +127,79 @@ int CheckRelease(const std::string& client, const std::string& folder) {
   const config::GlobalSettings& settings = running.package.settings;
   const fs::path exe = fs::path(folder) / running.exeFile;
   std::vector<std::string> problems;
-  const std::string offered = update::FirstLine(ReadText(fs::path(folder) / running.versionFile));
-  if (!update::IsNewer(offered, settings.version))
-    problems.push_back(running.versionFile + " names \"" + offered +
+
+  // Each file is read as far as the client reads it, and refused where the client refuses it.
+  std::string versionHead, offered;
+  const bool versionRead =
+      ReadHead(fs::path(folder) / running.versionFile, update::kMaxVersionLine + 1, &versionHead) &&
+      update::ReadVersionLine(versionHead, &offered);
+  if (!versionRead && versionHead.empty())
+    problems.push_back(running.versionFile + " is missing or not a file");
+  else if (!versionRead)
+    problems.push_back(running.versionFile + "'s first line doesn't end within " +
+                       std::to_string(update::kMaxVersionLine) +
+                       " bytes: the client can't read it");
+  else if (!update::IsNewer(offered, settings.version))
+    problems.push_back(running.versionFile + " names \"" + base::EscapeControls(offered) +
                        "\", not higher than the client's " + settings.version);
-  const update::Signature signature =
-      update::ReadSignature(ReadText(exe.string() + ".minisig"), settings.updatePublicKey);
+
+  std::string signatureText;
+  const std::string signatureName = running.exeFile + ".minisig";
+  const bool signatureRead =
+      ReadHead(exe.string() + ".minisig", update::kMaxSignature + 1, &signatureText) &&
+      signatureText.size() <= update::kMaxSignature;
+  if (!signatureRead && signatureText.empty())
+    problems.push_back(signatureName + " is missing or not a file");
+  else if (!signatureRead)
+    problems.push_back(signatureName + " is over " + std::to_string(update::kMaxSignature) +
+                       " bytes: the client doesn't fetch it");
+
+  std::error_code error;
+  const bool buildIsFile = fs::is_regular_file(exe, error);
+  const bool buildFits = buildIsFile && fs::file_size(exe, error) <= update::kMaxExecutable;
+  if (!buildIsFile)
+    problems.push_back(running.exeFile + " is missing or not a file");
+  else if (!buildFits)
+    problems.push_back(running.exeFile + " is over " + std::to_string(update::kMaxExecutable) +
+                       " bytes: the client doesn't download it");
+
+  const update::Signature signature = update::ReadSignature(
+      signatureRead ? signatureText : std::string(), settings.updatePublicKey);
   const std::string signedVersion = update::SignedVersion(signature.check.trustedComment);
-  if (!signature.check.valid) {
+  if (!signatureRead) {
+    // Said above; the client would stop there.
+  } else if (!signature.check.valid) {
     problems.push_back("the signature: " + signature.check.reason);
   } else if (signedVersion.empty()) {
     problems.push_back("the signature's trusted comment names no version");
-  } else {
+  } else if (buildFits) {
     const update::SignatureCheck verified = update::VerifyFile(signature, exe.string());
     if (!verified.valid) problems.push_back("the build: " + verified.reason);
   }
-  if (KindOf(exe.string()).empty() || KindOf(exe.string()) != KindOf(client)) {
+
+  if (!buildFits) {
+    // Said above; the client would stop at the download.
+  } else if (KindOf(exe.string()).empty() || KindOf(exe.string()) != KindOf(client)) {
     problems.push_back("the build is no executable for the client's platform");
   } else if (!OpenBrand(exe.string(), &next)) {
     problems.push_back("the build carries no brand");
-  } else if (!SameVersion(next.package.settings.version, offered) ||
-             (!signedVersion.empty() && !SameVersion(signedVersion, offered))) {
-    // Otherwise the new build would find the same update again on every start.
-    problems.push_back("the versions disagree: " + running.versionFile + " " + offered +
-                       ", trusted comment " + signedVersion + ", the build's own " +
-                       next.package.settings.version);
+  } else {
+    const std::string ownVersion = next.package.settings.version;
+    if (versionRead && (!SameVersion(ownVersion, offered) ||
+                        (!signedVersion.empty() && !SameVersion(signedVersion, offered)))) {
+      // Otherwise the new build would find the same update again on every start.
+      problems.push_back("the versions disagree: " + running.versionFile + " " +
+                         base::EscapeControls(offered) + ", trusted comment " + signedVersion +
+                         ", the build's own " + ownVersion);
+    }
+    // The brand names the player's data and shortcut: the client takes no build of another.
+    const std::string brand = config::BrandIdentity(settings);
+    const std::string nextBrand = config::BrandIdentity(next.package.settings);
+    if (nextBrand != brand)
+      problems.push_back("the build is of the brand \"" + base::EscapeControls(nextBrand) +
+                         "\", not \"" + base::EscapeControls(brand) + "\"");
   }
+
   for (const std::string& problem : problems) std::cerr << "error: " << problem << "\n";
   if (!problems.empty()) return 1;
   std::cout << "ok: the client " << settings.version << " would install " << offered << "\n";
