@@ -91,9 +91,9 @@ std::string LauncherApp::ApplyBrandFace() {
   std::vector<uint8_t> png;
   if (config.ReadMember(config::kBrandIcon, &png)) {
     framework::Bitmap icon;
-    int width = 0, height = 0;
-    if (framework::PngSize(png.data(), png.size(), &width, &height) &&
-        std::max(width, height) > config::kMaxBrandIconSide)
+    uint32_t width = 0, height = 0;
+    if (framework::PngHeaderSize(png.data(), png.size(), &width, &height) &&
+        std::max(width, height) > static_cast<uint32_t>(config::kMaxBrandIconSide))
       base::Log("start: icon.png is " + std::to_string(width) + " x " + std::to_string(height) +
                 " px, over " + std::to_string(config::kMaxBrandIconSide) +
                 " a side; the built-in icon is shown");

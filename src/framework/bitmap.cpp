@@ -1,7 +1,6 @@
 #include "framework/bitmap.h"
 
 #include <algorithm>
-#include <cstdint>
 #include <cstring>
 
 namespace framework {
@@ -14,15 +13,14 @@ bool UsableSize(long long width, long long height) {
 
 }  // namespace
 
-bool PngSize(const uint8_t* data, size_t size, int* width, int* height) {
+bool PngHeaderSize(const uint8_t* data, size_t size, uint32_t* width, uint32_t* height) {
   // The signature, then the IHDR chunk: length, type, width and height, big-endian.
   static const uint8_t kStart[16] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n',
                                      0,    0,   0,   13,  'I',  'H',  'D',  'R'};
-  if (size < 24 || std::memcmp(data, kStart, sizeof kStart) != 0) return false;
+  if (size < kPngHeaderBytes || std::memcmp(data, kStart, sizeof kStart) != 0) return false;
   auto word = [data](size_t at) {
-    const uint32_t value = static_cast<uint32_t>(data[at]) << 24 | data[at + 1] << 16 |
-                           data[at + 2] << 8 | data[at + 3];
-    return static_cast<int>(std::min<uint32_t>(value, INT32_MAX));
+    return static_cast<uint32_t>(data[at]) << 24 | static_cast<uint32_t>(data[at + 1]) << 16 |
+           static_cast<uint32_t>(data[at + 2]) << 8 | data[at + 3];
   };
   *width = word(16);
   *height = word(20);
@@ -30,8 +28,8 @@ bool PngSize(const uint8_t* data, size_t size, int* width, int* height) {
 }
 
 bool PngWithinLimits(const uint8_t* data, size_t size) {
-  int width = 0, height = 0;
-  return size <= kMaxPictureBytes && PngSize(data, size, &width, &height) &&
+  uint32_t width = 0, height = 0;
+  return size <= kMaxPictureBytes && PngHeaderSize(data, size, &width, &height) &&
          UsableSize(width, height);
 }
 

@@ -38,8 +38,11 @@ class Bitmap {
   std::vector<uint8_t> m_pixels;
 };
 
-// The dimensions a PNG header states; false when the data doesn't begin as PNG data.
-bool PngSize(const uint8_t* data, size_t size, int* width, int* height);
+// The width and height a PNG's header states, read from its first kPngHeaderBytes bytes
+// without decoding anything; false when they aren't the start of PNG data. Either may be
+// anything up to 2^32 - 1: nothing is checked.
+constexpr size_t kPngHeaderBytes = 24;
+bool PngHeaderSize(const uint8_t* data, size_t size, uint32_t* width, uint32_t* height);
 
 // Whether PNG data is within the limits above, by its file size and the dimensions its header
 // states; false too when it isn't PNG data at all.

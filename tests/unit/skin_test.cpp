@@ -1,6 +1,8 @@
 // Decoding skin pictures and cutting pieces out of the skin sheet.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "config/config_package.h"
 #include "config/skin_rules.h"
 #include "framework/bitmap.h"
@@ -76,6 +78,10 @@ TEST(DecodePng, PicturesOverTheLimitsAreNoPictures) {
     const Bytes png = Claiming(c.width, c.height);
     EXPECT_EQ(framework::PngWithinLimits(png.data(), png.size()), c.within)
         << c.width << " x " << c.height;
+    uint32_t width = 0, height = 0;
+    ASSERT_TRUE(framework::PngHeaderSize(png.data(), png.size(), &width, &height));
+    EXPECT_EQ(width, c.width);
+    EXPECT_EQ(height, c.height);
   }
   const Bytes huge = Claiming(20000, 20000);
   Bitmap image;
@@ -83,6 +89,27 @@ TEST(DecodePng, PicturesOverTheLimitsAreNoPictures) {
   Bytes bloated = MakePng(1, 1, 3, {1, 2, 3});
   bloated.resize(framework::kMaxPictureBytes + 1);  // trailing bytes past the limit
   EXPECT_FALSE(framework::PngWithinLimits(bloated.data(), bloated.size()));
+}
+
+TEST(PngHeaderSize, OnlyTheStartOfPngDataHasOne) {
+  const Bytes png = Claiming(300, 200);
+  Bytes gif(png.size(), 0);
+  std::memcpy(gif.data(), "GIF89a", 6);
+  const Bytes cases[] = {
+      Bytes(png.begin(), png.begin() + framework::kPngHeaderBytes - 1),  // cut in the header
+      gif,
+      Bytes(),
+  };
+  for (const Bytes& data : cases) {
+    uint32_t width = 7, height = 7;
+    EXPECT_FALSE(framework::PngHeaderSize(data.data(), data.size(), &width, &height));
+    EXPECT_EQ(width, 7u);  // untouched
+    EXPECT_EQ(height, 7u);
+  }
+  uint32_t width = 0, height = 0;
+  EXPECT_TRUE(framework::PngHeaderSize(png.data(), framework::kPngHeaderBytes, &width, &height));
+  EXPECT_EQ(width, 300u);
+  EXPECT_EQ(height, 200u);
 }
 
 TEST(CutPiece, CopiesTheRectangleWithAlphaUnchanged) {
