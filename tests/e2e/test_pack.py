@@ -4,7 +4,9 @@ import json
 import os
 import re
 import shutil
+import struct
 import subprocess
+import zlib
 
 import pytest
 
@@ -70,7 +72,7 @@ def test_text_report_matches_the_json_report(tmp_path):
 ERRORS = [
     ("no cg.txt", dict(remove=["cg.txt"]), "cg.txt is missing"),
     ("linkCount 0", dict(replace={"cg.txt": demo_text().replace("linkCount=4", "linkCount=0")}),
-     "linkCount"),
+     "linkCount is missing or below 1: the client ends without a window"),
     ("no main1.png", dict(remove=["main1.png"]), "main1.png is missing"),
     # Cut short, these would name another place.
     ("a long bridgeOrigins",
@@ -112,8 +114,6 @@ def test_other_problems_are_warnings(tmp_path):
             .replace("[global]", "[global]\ncolour=3", 1)
             .replace("edgeImage3=3", "edgeImage3=40")
             .replace("gameButtonCount=8", "gameButtonCount=9")
-            .replace("closeMsg=确定要退出游戏吗?", "closeMsg=" + "m" * 200)
-            .replace("port=8765", "port=8o80")
             .replace("version=1.0", "version=v1.0")
             + "\n[gamebutton2]\nimagee=1\n[skin]\nx=1\n")
     config = harness.copy_config(str(tmp_path / "config"), remove=["2_d.png"],
@@ -129,8 +129,6 @@ def test_other_problems_are_warnings(tmp_path):
         "[gamebutton9] image is 0, outside 1..picCount",
         "2_d.png is missing",
         "logo.png is not a PNG picture",
-        "[global] closeMsg is 200 bytes; it holds 127: the client cuts it there",
-        '[global] port is "8o80", not a whole number: the client reads 8',
         'version "v1.0" is not MAJOR.MINOR: updates compare it as 0.0',
     ]
     for warning in expected:
@@ -138,6 +136,83 @@ def test_other_problems_are_warnings(tmp_path):
     # A finding of one line names it.
     colour = text.splitlines().index("colour=3") + 1
     assert "warning: cg.txt:%d: [global] colour: unknown key" % colour in result.stderr
+
+
+def png(width, height):
+    """A whole RGBA PNG of one colour, of any size, without a file to keep."""
+    def chunk(kind, data):
+        return (struct.pack(">I", len(data)) + kind + data +
+                struct.pack(">I", zlib.crc32(kind + data)))
+    squeeze, row = zlib.compressobj(9), b"\0" + b"\xe0\x20\x30\xff" * width
+    pixels = b"".join(squeeze.compress(row) for _ in range(height)) + squeeze.flush()
+    header = struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", pixels) +
+            chunk(b"IEND", b""))
+
+
+LINK1_URL = "url=http://127.0.0.1:8765/site/index.html"
+PAY_URL = "url=http://127.0.0.1:8765/site/pay.html"  # of [gamebutton7], type 12
+
+# What operators get wrong, each with the one finding it must give (None: none at all).
+FINDINGS = [
+    # what, cg.txt text replaced (first occurrence), icon.png's side, (level, finding)
+    ("an empty gameheader", {"gameheader=client://loadgame|": "gameheader="}, None,
+     ("error", "gameheader is empty: the login page can never hand the game over")),
+    ("a 70-byte gameheader",
+     {"gameheader=client://loadgame|": "gameheader=client://loadgame|" + "g" * 52}, None,
+     ("error", "cg.txt:7: [global] gameheader is 70 bytes; it holds 63")),
+    ("a 200-byte closeMsg", {"closeMsg=确定要退出游戏吗?": "closeMsg=" + "m" * 200}, None,
+     ("error", "[global] closeMsg is 200 bytes; it holds 127: the client cuts it there")),
+    ("a 70-byte menu title", {"title=重新启动": "title=" + "m" * 70}, None,
+     ("error", "[menu1] title is 70 bytes; it holds 63")),
+    ("an http link", {LINK1_URL: "url=http://a.example/"}, None, None),
+    ("an https link", {LINK1_URL: "url=HTTPS://a.example/?a=1;b=2"}, None, None),
+    ("a mailto: link", {LINK1_URL: "url=mailto:help@a.example"}, None, None),
+    ("a minimise button without url, so _blank", {"url=\n": ""}, None, None),
+    ("a tencent:// link", {LINK1_URL: "url=tencent://message/?uin=1"}, None,
+     ("warning", '[link1] url "tencent://message/?uin=1" opens nothing: only http, https and '
+                 'mailto: links are opened')),
+    ("an ftp:// caption button", {PAY_URL: "url=ftp://a.example/pay"}, None,
+     ("warning", '[gamebutton7] url "ftp://a.example/pay" opens nothing: only http, https')),
+    ("a www. link", {LINK1_URL: "url=www.a.example"}, None,
+     ("error", '[link1] url "www.a.example" has no scheme and opens nothing: write http:// or '
+               'https://')),
+    ("linkCount=2x", {"linkCount=4": "linkCount=2x"}, None,
+     ("error", '[global] linkCount is "2x", not a whole number: the client reads 2')),
+    ("edgeImage3=x", {"edgeImage3=3": "edgeImage3=x"}, None,
+     ("error", '[global] edgeImage3 is "x", not a whole number: the client reads 0')),
+    ("port=8o80", {"port=8765": "port=8o80"}, None,
+     ("error", '[global] port is "8o80", not a whole number: the client reads 8')),
+    ("a 4096 px icon", {}, 4096,
+     ("error", "icon.png is 4096x4096, over 1024 pixels a side")),
+    ("a 512 px icon", {}, 512,
+     ("warning", "icon.png is 512x512: desktops show icons at up to 256 pixels a side")),
+    ("a 256 px icon", {}, 256, None),
+]
+
+
+@pytest.mark.parametrize("what,changes,icon,finding", FINDINGS, ids=[f[0] for f in FINDINGS])
+def test_what_operators_get_wrong_is_named(tmp_path, what, changes, icon, finding):
+    text = demo_text()
+    for old, new in changes.items():
+        assert old in text
+        text = text.replace(old, new, 1)
+    config = harness.copy_config(str(tmp_path / "config"), replace={"cg.txt": text})
+    if icon:
+        with open(os.path.join(config, "icon.png"), "wb") as f:
+            f.write(png(icon, icon))
+    out = tmp_path / "client"
+    result = harness.pack(config, str(out))
+    findings = [line for line in result.stderr.splitlines()
+                if line.startswith(("error: ", "warning: "))]
+    if finding is None:
+        assert findings == [] and result.returncode == 0, result.stderr
+        return
+    level, message = finding
+    named = [line for line in findings if message in line]
+    assert len(named) == 1 and named[0].startswith(level + ": "), result.stderr
+    assert result.returncode == (1 if level == "error" else 0)
+    assert out.exists() == (level == "warning")
 
 
 def picture(tmp_path, size):

@@ -57,11 +57,6 @@ std::string Lower(std::string text) {
   return text;
 }
 
-bool IsKnownKey(const std::vector<config::FieldSpec>& fields, const std::string& key) {
-  return std::any_of(fields.begin(), fields.end(),
-                     [&](const config::FieldSpec& field) { return Lower(field.key) == key; });
-}
-
 const config::FieldSpec* FindField(const std::vector<config::FieldSpec>& fields,
                                    const std::string& key) {
   for (const config::FieldSpec& field : fields)
@@ -69,13 +64,22 @@ const config::FieldSpec* FindField(const std::vector<config::FieldSpec>& fields,
   return nullptr;
 }
 
-bool IsGlobalKey(const std::string& key) {
-  if (IsKnownKey(config::GlobalFields(), key) || key == config::kGameHeaderKey) return true;
+// The keys of section global that steer parsing and hold numbers: the counts and the frame
+// pieces' picture numbers.
+bool IsSteeringNumber(const std::string& key) {
   for (const char* countKey : config::kCountKeys)
     if (Lower(countKey) == key) return true;
   for (int i = 1; i <= config::kEdgeImageCount; ++i)
     if (key == "edgeimage" + std::to_string(i)) return true;
   return false;
+}
+
+// A key of section global that fills a field; the hand-off marker is a text like the others.
+const config::FieldSpec* FindGlobalField(const std::string& key) {
+  static const config::FieldSpec kGameHeader = {
+      config::kGameHeaderKey, config::FieldKind::kText, 0, config::kGameHeaderCapacity, 0, ""};
+  if (key == config::kGameHeaderKey) return &kGameHeader;
+  return FindField(config::GlobalFields(), key);
 }
 
 class Checker {
@@ -101,6 +105,7 @@ class Checker {
       result_.errors.push_back("linkCount is missing or below 1: the client ends without a window");
     CheckSections();
     CheckLauncherScreen();
+    CheckLinks();
     CheckUpdateKey();
     CheckPictureNumbers();
     CheckPictures();
@@ -133,14 +138,16 @@ class Checker {
       package_.ini.GetAllKeys(entry.pItem, keys);
       for (const auto& key : keys) {
         const std::string lowerKey = Lower(key.pItem);
-        bool known = kind ? IsKnownKey(kind->fields, lowerKey) : IsGlobalKey(lowerKey);
-        if (!known)
-          Warn(Where(name, key.pItem) + "[" + name + "] " + key.pItem + ": unknown key, ignored");
         const config::FieldSpec* field =
-            FindField(kind ? kind->fields : config::GlobalFields(), lowerKey);
+            kind ? FindField(kind->fields, lowerKey) : FindGlobalField(lowerKey);
+        const bool steering = kind == nullptr && IsSteeringNumber(lowerKey);
+        if (field == nullptr && !steering)
+          Warn(Where(name, key.pItem) + "[" + name + "] " + key.pItem + ": unknown key, ignored");
         const std::string value = package_.ini.GetValue(entry.pItem, key.pItem, "");
-        if (field && field->kind == config::FieldKind::kText) CheckLength(name, *field, value);
-        if (field && field->kind == config::FieldKind::kInt) CheckNumber(name, key.pItem, value);
+        if (field && field->kind == config::FieldKind::kText)
+          CheckLength(name, *field, value);
+        else if (field || steering)
+          CheckNumber(name, key.pItem, value);
       }
     }
     const char* formats[] = {"link%d", "menu%d", "gamePic%d", "gamebutton%d"};
@@ -185,7 +192,8 @@ class Checker {
     return text.substr(start, text.find_last_not_of(" \t\r") - start + 1);
   }
 
-  // The client reads a number the atoi way: "8o80" is 8, "x" is 0.
+  // The client reads a number the atoi way: "8o80" is 8, "x" is 0, so a number with anything
+  // else in it is not the number meant.
   void CheckNumber(const std::string& section, const std::string& key, const std::string& value) {
     size_t at = value.find_first_not_of(" \t");
     if (at != std::string::npos && (value[at] == '-' || value[at] == '+')) ++at;
@@ -193,13 +201,15 @@ class Checker {
     const bool whole =
         at != std::string::npos && at <= end && value.find_first_not_of("0123456789", at) > end;
     if (!whole)
-      Warn(Where(section, key) + "[" + section + "] " + key + " is \"" + value +
-           "\", not a whole number: the client reads " +
-           std::to_string(base::ParseInt(value.c_str())));
+      result_.errors.push_back(Where(section, key) + "[" + section + "] " + key + " is \"" +
+                               base::EscapeControls(value) +
+                               "\", not a whole number: the client reads " +
+                               std::to_string(base::ParseInt(value.c_str())));
   }
 
-  // The client cuts a plain text to its field; a URL or a list cut short could name another
-  // place, so one that doesn't fit is refused here.
+  // A text that doesn't fit its field never reaches the client as written: a plain text is
+  // cut (perhaps inside a character, and a cut gameheader no longer matches the hand-off), a URL
+  // is dropped and a list loses its last entries.
   void CheckLength(const std::string& section, const config::FieldSpec& field,
                    const std::string& value) {
     if (value.size() < field.capacity) return;
@@ -207,7 +217,7 @@ class Checker {
                              std::to_string(value.size()) + " bytes; it holds " +
                              std::to_string(field.capacity - 1);
     if (field.shape == config::TextShape::kPlain)
-      Warn(what + ": the client cuts it there");
+      result_.errors.push_back(what + ": the client cuts it there");
     else if (field.shape == config::TextShape::kUrl)
       result_.errors.push_back(what + ": the client would not use this address at all");
     else
@@ -253,12 +263,39 @@ class Checker {
   void CheckLauncherScreen() {
     if (std::strlen(package_.settings.firstUrl) > 2) return;  // the game opens at once
     if (package_.gameHeader[0] == '\0')
-      result_.errors.push_back(
-          "gameheader is empty: the first navigation of the login page closes the launcher");
+      result_.errors.push_back("gameheader is empty: the login page can never hand the game over");
     const bool loginPage =
         std::any_of(package_.links.begin(), package_.links.end(),
                     [](const config::LinkEntry& link) { return link.type == 4; });
     if (!loginPage) result_.errors.push_back("no link of type 4: the launcher has no login page");
+  }
+
+  // Buttons hand their links to the desktop, and the client hands over only web and mail
+  // addresses: anything else could start another program.
+  void CheckLinks() {
+    for (size_t i = 0; i < package_.links.size(); ++i) {
+      const int type = package_.links[i].type;
+      if (type >= 1 && type <= 3) CheckLink("link" + std::to_string(i + 1), package_.links[i].url);
+    }
+    for (size_t i = 0; i < package_.gameButtons.size(); ++i) {
+      const config::GameButtonEntry& button = package_.gameButtons[i];
+      if (config::IsType(button.type, config::GameButtonType::kLink) ||
+          config::IsType(button.type, config::GameButtonType::kPageLink))
+        CheckLink("gamebutton" + std::to_string(i + 1), button.url);
+    }
+  }
+
+  void CheckLink(const std::string& section, const std::string& url) {
+    // Empty, or the absent key's default: the button opens nothing, as meant for minimise and
+    // close.
+    if (url.empty() || url == "_blank" || base::IsButtonLink(url)) return;
+    const std::string what =
+        Where(section, "url") + "[" + section + "] url \"" + base::EscapeControls(url) + "\"";
+    if (Lower(url).compare(0, 4, "www.") == 0)
+      result_.errors.push_back(what +
+                               " has no scheme and opens nothing: write http:// or https://");
+    else
+      Warn(what + " opens nothing: only http, https and mailto: links are opened");
   }
 
   void CheckUpdateKey() {
@@ -293,19 +330,20 @@ class Checker {
     }
   }
 
-  // A picture that the client needs: missing or undecodable is reported.
-  void CheckPicture(const std::string& name, bool required, const std::string& purpose) {
+  // A picture that the client needs: missing or undecodable is reported. True when it decodes,
+  // whole or cut off.
+  bool CheckPicture(const std::string& name, bool required, const std::string& purpose) {
     std::vector<uint8_t> bytes;
     std::error_code error;
     if (fs::file_size(folder_ / name, error) > framework::kMaxPictureBytes && !error) {
       result_.errors.push_back(name + " is over " + std::to_string(framework::kMaxPictureBytes) +
                                " bytes: the client takes it for no picture (" + purpose + ")");
-      return;
+      return false;
     }
     if (!ReadWholeFile(folder_ / name, &bytes)) {
       std::string text = name + " is missing (" + purpose + ")";
       (required ? result_.errors : result_.warnings).push_back(text);
-      return;
+      return false;
     }
     framework::Bitmap bitmap;
     const uint8_t kPng[4] = {0x89, 'P', 'N', 'G'};
@@ -315,15 +353,17 @@ class Checker {
           name + " is larger than " + std::to_string(framework::kMaxPictureSide) +
           " pixels a side or " + std::to_string(framework::kMaxPicturePixels) +
           " pixels in all: the client takes it for no picture (" + purpose + ")");
-      return;
+      return false;
     }
     std::string problem;
-    if (!framework::DecodePng(bytes.data(), bytes.size(), &bitmap))
+    const bool decoded = framework::DecodePng(bytes.data(), bytes.size(), &bitmap);
+    if (!decoded)
       problem = " is not a PNG picture that can be decoded (";
     else if (!EndsWithImageEnd(bytes))
       problem = " is cut off: the client shows what arrived of it (";
-    if (problem.empty()) return;
-    (required ? result_.errors : result_.warnings).push_back(name + problem + purpose + ")");
+    if (!problem.empty())
+      (required ? result_.errors : result_.warnings).push_back(name + problem + purpose + ")");
+    return decoded;
   }
 
   // A whole PNG ends with its IEND chunk; the decoders show a cut-off one as far as it goes.
@@ -332,25 +372,42 @@ class Checker {
     return png.size() >= 12 && std::memcmp(png.data() + png.size() - 12, kEnd, 12) == 0;
   }
 
-  // Optional: without it the client shows its built-in icon.
+  // Optional: without it the client shows its built-in icon. Its size comes from the PNG
+  // header, so an icon far too large is refused without being decoded.
   void CheckBrandIcon() {
+    const fs::path path = folder_ / "icon.png";
     std::error_code error;
-    if (!fs::exists(folder_ / "icon.png", error)) return;
-    CheckPicture("icon.png", false, "the brand's icon: the client shows its built-in icon");
-    std::vector<uint8_t> bytes;
-    framework::Bitmap icon;
-    if (!ReadWholeFile(folder_ / "icon.png", &bytes) ||
-        !framework::DecodePng(bytes.data(), bytes.size(), &icon))
+    if (!fs::exists(path, error)) return;
+    std::vector<uint8_t> head(framework::kPngHeaderBytes);
+    std::ifstream in(path, std::ios::binary);
+    in.read(reinterpret_cast<char*>(head.data()), static_cast<std::streamsize>(head.size()));
+    uint32_t width = 0, height = 0;
+    const bool sized =
+        framework::PngHeaderSize(head.data(), static_cast<size_t>(in.gcount()), &width, &height);
+    const std::string size = std::to_string(width) + "x" + std::to_string(height);
+    if (sized && std::max(width, height) > kLargestIcon) {
+      const std::string largest = std::to_string(kLargestIcon);
+      result_.errors.push_back("icon.png is " + size + ", over " + largest +
+                               " pixels a side: each window would carry megabytes of icon; " +
+                               std::to_string(kLargestUsefulIcon) + " is plenty");
       return;
-    const std::string size = std::to_string(icon.width()) + "x" + std::to_string(icon.height());
-    if (icon.width() != icon.height())
+    }
+    if (!CheckPicture("icon.png", false, "the brand's icon: the client shows its built-in icon") ||
+        !sized)
+      return;
+    if (width != height)
       Warn("icon.png is " + size + ", not square: desktops squeeze it into a square");
-    else if (icon.width() < kSmallestSharpIcon)
+    else if (width < kSmallestSharpIcon)
       Warn("icon.png is " + size + ": desktops show it at up to " +
            std::to_string(kSmallestSharpIcon) + " pixels a side and blur a smaller one");
+    if (std::max(width, height) > kLargestUsefulIcon)
+      Warn("icon.png is " + size + ": desktops show icons at up to " +
+           std::to_string(kLargestUsefulIcon) + " pixels a side; a larger one only costs memory");
   }
 
-  static constexpr int kSmallestSharpIcon = 48;
+  static constexpr uint32_t kSmallestSharpIcon = 48;
+  static constexpr uint32_t kLargestUsefulIcon = 256;
+  static constexpr uint32_t kLargestIcon = 1024;
 
   void CheckPictures() {
     CheckPicture("main1.png", true, "the launcher window: the client shows \"读取图片失败\"");

@@ -7,7 +7,7 @@
 namespace pack {
 
 struct CheckResult {
-  std::vector<std::string> errors;    // the client would stop at start-up
+  std::vector<std::string> errors;    // the client would stop, or not do what the folder says
   std::vector<std::string> warnings;  // the client runs, but something will be missing
 };
 
