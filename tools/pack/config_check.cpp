@@ -288,7 +288,7 @@ class Checker {
   void CheckLink(const std::string& section, const std::string& url) {
     // Empty, or the absent key's default: the button opens nothing, as meant for minimise and
     // close.
-    if (url.empty() || url == "_blank" || base::IsButtonLink(url)) return;
+    if (url.empty() || url == "_blank" || base::IsConfiguredLink(url)) return;
     const std::string what =
         Where(section, "url") + "[" + section + "] url \"" + base::EscapeControls(url) + "\"";
     if (Lower(url).compare(0, 4, "www.") == 0)
@@ -407,7 +407,7 @@ class Checker {
 
   static constexpr uint32_t kSmallestSharpIcon = 48;
   static constexpr uint32_t kLargestUsefulIcon = 256;
-  static constexpr uint32_t kLargestIcon = 1024;
+  static constexpr uint32_t kLargestIcon = config::kMaxBrandIconSide;  // the client's own limit
 
   void CheckPictures() {
     CheckPicture("main1.png", true, "the launcher window: the client shows \"读取图片失败\"");
