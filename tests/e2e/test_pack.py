@@ -4,6 +4,8 @@ import json
 import os
 import re
 import shutil
+import signal
+import stat
 import struct
 import subprocess
 import zlib
@@ -527,9 +529,13 @@ def release(tmp_path):
     return old, new, folder, secret
 
 
+RELEASE_FILES = ["launcher.bin", "launcher.bin.minisig", "version.txt"]
+
+
 def test_a_release_folder_is_what_the_client_takes(release):
     old, new, folder, _ = release
-    assert sorted(os.listdir(folder)) == ["launcher.bin", "launcher.bin.minisig", "version.txt"]
+    assert stat.S_IMODE(os.stat(folder).st_mode) == 0o700  # made private
+    assert sorted(os.listdir(folder)) == RELEASE_FILES
     assert (folder / "version.txt").read_text() == "2.0\n"
     assert "trusted comment: version: 2.0" in (folder / "launcher.bin.minisig").read_text()
     assert open(folder / "launcher.bin", "rb").read() == open(new, "rb").read()
@@ -593,3 +599,131 @@ def test_a_release_that_would_not_install_or_would_repeat_is_refused(tmp_path, r
     checked = check_release(old, folder)
     assert checked.returncode == 1, checked.stdout
     assert reason in checked.stderr, checked.stderr
+
+
+# ---- a release folder that another user could reach ----------------------------------------
+
+OTHER_USER = 4343  # a second local account, sharing the operator's machine
+
+
+def as_other_user(*command):
+    return ["setpriv", "--reuid=%d" % OTHER_USER, "--regid=%d" % OTHER_USER, "--clear-groups",
+            *command]
+
+
+def write_release(new, key, folder, cwd=None):
+    return subprocess.run([harness.PACK, "release", new, "--key", key, "-o", str(folder)],
+                          capture_output=True, text=True, stdin=subprocess.DEVNULL, cwd=cwd)
+
+
+def tree(path):
+    """What lies at `path`, a link followed: a file's bytes, or a folder's files and folders."""
+    if not path.is_dir():
+        return path.read_bytes()
+    return {str(p.relative_to(path)): None if p.is_dir() else p.read_bytes()
+            for p in path.rglob("*")}
+
+
+def owned_by_the_other_user(path):
+    path.mkdir(mode=0o700)
+    os.chown(path, OTHER_USER, OTHER_USER)
+
+
+def open_to_the_other_users_group(path):
+    path.mkdir()
+    os.chown(path, 0, OTHER_USER)
+    os.chmod(path, 0o770)
+
+
+def open_to_everyone(path):
+    path.mkdir()
+    os.chmod(path, 0o777)
+
+
+def a_link_to_a_private_folder(path):
+    (path.parent / "private").mkdir(mode=0o700)
+    path.symlink_to(path.parent / "private")
+
+
+@pytest.mark.parametrize("what,make,reason", [
+    ("owned by another user", owned_by_the_other_user, "belongs to another user (uid 4343)"),
+    ("writable by another user's group", open_to_the_other_users_group,
+     "can be written by other users (mode 0770)"),
+    ("writable by everyone", open_to_everyone, "can be written by other users (mode 0777)"),
+    ("a link", a_link_to_a_private_folder, "is a link"),
+    ("a file", lambda path: path.write_text("notes"), "is not a folder"),
+])
+def test_a_release_folder_that_others_could_reach_is_refused(tmp_path, release, what, make,
+                                                             reason):
+    _, new, _, secret = release
+    out = tmp_path / "out"
+    make(out)
+    before = tree(out)
+    result = write_release(new, secret, out)
+    assert result.returncode == 1, result.stdout
+    assert reason in result.stderr and "nothing written" in result.stderr, result.stderr
+    assert tree(out) == before
+
+
+def test_another_user_swapping_the_build_gets_nothing_signed(release):
+    _, new, _, secret = release
+    shared = tempfile.mkdtemp(prefix="release-", dir="/tmp")  # reachable by the other user
+    try:
+        os.chmod(shared, 0o777)
+        forged = os.path.join(shared, "launcher.bin")
+        swap = 'while :; do echo forged > "$1/.next" && mv -f "$1/.next" "$1/launcher.bin"; done'
+        swapper = subprocess.Popen(as_other_user("sh", "-c", swap, "swapper", shared),
+                                   start_new_session=True)
+        try:
+            assert harness.eventually(lambda: os.path.exists(forged))
+            result = write_release(new, secret, shared)
+        finally:
+            os.killpg(swapper.pid, signal.SIGKILL)
+            swapper.wait()
+        assert result.returncode == 1, result.stdout
+        assert "can be written by other users (mode 0777)" in result.stderr, result.stderr
+        assert set(os.listdir(shared)) <= {"launcher.bin", ".next"}
+        assert open(forged).read() == "forged\n"
+    finally:
+        shutil.rmtree(shared)
+
+
+def links_to_a_file_outside(out, victim):
+    for name in RELEASE_FILES:
+        (out / name).symlink_to(victim)
+
+
+def an_earlier_release(out, victim):
+    for name in RELEASE_FILES:
+        (out / name).write_text("1.0\n")
+
+
+@pytest.mark.parametrize("planted", [links_to_a_file_outside, an_earlier_release])
+def test_what_lies_in_the_release_folder_is_replaced_never_written_through(tmp_path, release,
+                                                                          planted):
+    old, new, _, _ = release
+    bashrc = tmp_path / "bashrc"
+    bashrc.write_text("alias ls='ls --color'\n")
+    out = tmp_path / "site"
+    out.mkdir(mode=0o700)
+    planted(out, bashrc)
+    # A key named relative to the current folder, as operators do.
+    result = write_release(new, "release.sec", out, cwd=tmp_path)
+    assert result.returncode == 0, result.stderr
+    assert bashrc.read_text() == "alias ls='ls --color'\n"
+    assert sorted(os.listdir(out)) == RELEASE_FILES
+    assert not any((out / name).is_symlink() for name in RELEASE_FILES)
+    assert (out / "launcher.bin").read_bytes() == open(new, "rb").read()
+    checked = check_release(old, out)
+    assert checked.returncode == 0, checked.stderr
+
+
+def test_a_failed_release_leaves_the_folder_as_it_was(tmp_path, release):
+    _, new, folder, _ = release
+    before = tree(folder)
+    key = tmp_path / "damaged.sec"
+    key.write_text("not a key\n")
+    result = write_release(new, str(key), folder)
+    assert result.returncode == 1, result.stdout
+    assert "minisign failed" in result.stderr and "nothing written" in result.stderr
+    assert tree(folder) == before  # no work folder left either
