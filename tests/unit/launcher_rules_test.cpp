@@ -1,5 +1,6 @@
 // The launcher backdrop's key filter, for the keys whose pre-translation reaches it: those
-// aimed at the backdrop itself, and Enter and Esc passed on by its page.
+// aimed at the backdrop itself, and Enter and Esc passed on by its page; and the hand-off of
+// the game by the login page's navigation.
 #include <gtest/gtest.h>
 
 #include "framework/winapi.h"
@@ -28,6 +29,28 @@ TEST(LauncherKeys, FilterTable) {
   };
   for (const Case& c : cases)
     EXPECT_EQ(launcher::FilterLauncherKey(c.message, c.key, c.ctrlOrShift), c.expected) << c.name;
+}
+
+TEST(LauncherHandOff, OnlyANavigationCarryingTheHeaderHandsOver) {
+  const std::string header = "client://loadgame|";
+  struct Case {
+    std::string url, header;
+    bool handed;
+    std::string gameUrl;
+  } const cases[] = {
+      {header + "http://game.example/play?sid=1", header, true, "http://game.example/play?sid=1"},
+      {"http://login.example/go?to=" + header + "x", header, true,
+       "http://login.example/go?to=" + header + "x"},
+      {"CLIENT://LOADGAME|http://game.example/", header, false, ""},
+      {"http://login.example/", header, false, ""},
+      {"http://login.example/", "", false, ""},  // no header: nothing hands over
+      {"", "", false, ""},
+  };
+  for (const Case& c : cases) {
+    std::string gameUrl;
+    EXPECT_EQ(launcher::GameUrlFromNavigation(c.url, c.header, &gameUrl), c.handed) << c.url;
+    EXPECT_EQ(gameUrl, c.gameUrl) << c.url;
+  }
 }
 
 }  // namespace

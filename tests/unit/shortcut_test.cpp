@@ -96,20 +96,30 @@ TEST_F(ShortcutTest, AnInitnameWithAPathStaysOnTheDesktop) {
                                      framework::kLinkExtension));
 }
 
+#ifdef _WIN32
 TEST_F(ShortcutTest, APercentInThePathIsFoundAgain) {
   m_executable = testing_support::TempFolder() + kSep + "100% game.exe";
   app::EnsureDesktopShortcut(m_settings, m_executable, m_desktop, "elsewhere", "");
   std::string target;
   ASSERT_TRUE(framework::ReadLinkTarget(Link("100% game"), &target));
   EXPECT_EQ(target, m_executable);
-#ifndef _WIN32
-  // A single "%" would start a field code of the desktop entry.
-  const auto entry = testing_support::ReadFileBytes(Link("100% game"));
-  EXPECT_NE(std::string(entry.begin(), entry.end()).find("100%% game.exe"), std::string::npos);
-#endif
   app::EnsureDesktopShortcut(m_settings, m_executable, m_desktop, "elsewhere", "");
   EXPECT_EQ(Links().size(), 1u);
 }
+#else
+// GLib checks an entry's program before it expands "%%": such an entry would never start, and
+// a path that isn't UTF-8 can't be written in one.
+TEST_F(ShortcutTest, NoEntryIsWrittenForAPathNoDesktopCouldStart) {
+  for (const char* name : {"100% game", "game\xFF", "two\nlines"}) {
+    m_executable = testing_support::TempFolder() + kSep + name;
+    EXPECT_FALSE(framework::LinkTargetProblem(m_executable).empty()) << name;
+    app::EnsureDesktopShortcut(m_settings, m_executable, m_desktop, "elsewhere", "");
+    EXPECT_EQ(Links(), std::vector<std::string>{}) << name;
+  }
+  EXPECT_EQ(framework::LinkTargetProblem(testing_support::TempFolder() + "/My Game $1 \"x\"/c"),
+            "");
+}
+#endif
 
 TEST_F(ShortcutTest, WritesOnceAndFindsItAgain) {
   app::EnsureDesktopShortcut(m_settings, m_executable, m_desktop, "elsewhere", "");
