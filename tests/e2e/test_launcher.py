@@ -383,6 +383,30 @@ def test_a_large_brand_icon_is_scaled_down_once_and_kept(display, tmp_path, serv
         assert said in (data / harness.BRAND_FOLDER / "client.log").read_text()
 
 
+@pytest.mark.parametrize("store", [True, False], ids=["GVfs metadata store", "no store"])
+def test_the_desktop_shortcut_is_trusted_where_the_desktop_keeps_trust(display, tmp_path, server,
+                                                                       store):
+    path = brand(tmp_path, server, server.url("login.html"), first_url=server.url("landed.html"),
+                 settings={"BoLihk": "1"})
+    home = tmp_path / "home"
+    (home / "Desktop").mkdir(parents=True)
+    env = dict(os.environ, HOME=str(home), XDG_CONFIG_HOME=str(home / ".config"))
+    if not store:
+        env["GIO_USE_VFS"] = "local"  # GLib without GVfs: nowhere to keep the mark
+    client = subprocess.Popen([path], cwd=str(tmp_path), env=env)
+    try:
+        server.report("landed", timeout=20)
+    finally:
+        client.kill()
+        client.wait()
+    entry = home / "Desktop" / "演示游戏.desktop"
+    assert entry.exists()
+    assert os.stat(entry).st_mode & 0o111
+    info = subprocess.run(["gio", "info", "-a", "metadata::trusted", str(entry)],
+                          capture_output=True, text=True, env=dict(os.environ, HOME=str(home)))
+    assert ("metadata::trusted: true" in info.stdout) == store, info.stdout + info.stderr
+
+
 def window_icons(window):
     """The icons of a window's _NET_WM_ICON, as (width, height, ARGB pixels)."""
     out = subprocess.run(["xprop", "-id", window, "-notype", "-f", "_NET_WM_ICON", "32c",
