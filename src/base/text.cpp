@@ -180,9 +180,11 @@ namespace {
 // The length of the UTF-8 sequence at `at` and its code point; 0 when it isn't one.
 size_t Utf8Sequence(const std::string& text, size_t at, uint32_t* code) {
   const unsigned char lead = static_cast<unsigned char>(text[at]);
-  const size_t length = lead < 0x80 ? 1 : lead >= 0xF0 && lead <= 0xF4 ? 4 : lead >= 0xE0 ? 3
-                        : lead >= 0xC2 && lead < 0xE0                  ? 2
-                                                                       : 0;
+  const size_t length = lead < 0x80                    ? 1
+                        : lead >= 0xF0 && lead <= 0xF4 ? 4
+                        : lead >= 0xE0 && lead < 0xF0  ? 3
+                        : lead >= 0xC2 && lead < 0xE0  ? 2
+                                                       : 0;
   if (length == 0 || at + length > text.size()) return 0;
   *code = length == 1 ? lead : lead & (0x7F >> length);
   for (size_t i = 1; i < length; ++i) {

@@ -22,11 +22,11 @@
 namespace config {
 
 // Members of the archive that the client reads.
-extern const char kConfigMember[];    // "config/cg.txt"
-extern const char kLauncherImage[];   // "config/main1.png"
-extern const char kSkinSheet[];       // "config/style.png"
-extern const char kLogoImage[];       // "config/logo.png"
-extern const char kBrandIcon[];       // "config/icon.png", optional
+extern const char kConfigMember[];   // "config/cg.txt"
+extern const char kLauncherImage[];  // "config/main1.png"
+extern const char kSkinSheet[];      // "config/style.png"
+extern const char kLogoImage[];      // "config/logo.png"
+extern const char kBrandIcon[];      // "config/icon.png", optional
 // The largest brand icon, a side in pixels: desktops show 256 at most, and a larger picture
 // only costs the start its decoding.
 constexpr int kMaxBrandIconSide = 1024;

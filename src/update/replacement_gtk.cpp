@@ -28,9 +28,9 @@ bool StartReplacementScript(const std::string& folder, const std::string& downlo
   // descriptor 3 and stays held while the script runs.
   gchar* argv[] = {const_cast<gchar*>("/bin/sh"), const_cast<gchar*>(script.c_str()), nullptr};
   const gint source[] = {static_cast<gint>(lock)}, target[] = {3};
-  if (g_spawn_async_with_pipes_and_fds(nullptr, argv, nullptr, G_SPAWN_DEFAULT, nullptr, nullptr,
-                                       -1, -1, -1, source, target, lock == framework::kNoLock ? 0 : 1,
-                                       nullptr, nullptr, nullptr, nullptr, nullptr))
+  if (g_spawn_async_with_pipes_and_fds(
+          nullptr, argv, nullptr, G_SPAWN_DEFAULT, nullptr, nullptr, -1, -1, -1, source, target,
+          lock == framework::kNoLock ? 0 : 1, nullptr, nullptr, nullptr, nullptr, nullptr))
     return true;
   framework::RemoveFile(script);
   return false;

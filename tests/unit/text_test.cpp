@@ -55,8 +55,9 @@ TEST(Utf8Prefix, CutsWhereACharacterBegins) {
   struct Case {
     size_t bytes;
     std::string prefix;
-  } cases[] = {{0, ""}, {1, "a"}, {2, "a"}, {3, "a"}, {4, "a\xE6\xB5\x8B"},
-               {7, "a\xE6\xB5\x8B"}, {8, text}, {100, text}};
+  } cases[] = {
+      {0, ""},   {1, "a"},   {2, "a"}, {3, "a"}, {4, "a\xE6\xB5\x8B"}, {7, "a\xE6\xB5\x8B"},
+      {8, text}, {100, text}};
   for (const Case& c : cases) EXPECT_EQ(base::Utf8Prefix(text, c.bytes), c.prefix) << c.bytes;
 }
 
@@ -67,10 +68,13 @@ TEST(EscapeControls, LeavesOneLineThatReadsAsItIs) {
   } cases[] = {
       {"version 2.0 演示", "version 2.0 演示"},
       {"a\nb\x1B[31m\x7F", "a\\x0Ab\\x1B[31m\\x7F"},
-      {"csi \xC2\x9B" "2J nel \xC2\x85", "csi \\u009B2J nel \\u0085"},  // C1 controls
-      {"\xE2\x80\xAEtxt.exe", "\\u202Etxt.exe"},                     // right-to-left override
+      {"csi \xC2\x9B"
+       "2J nel \xC2\x85",
+       "csi \\u009B2J nel \\u0085"},              // C1 controls
+      {"\xE2\x80\xAEtxt.exe", "\\u202Etxt.exe"},  // right-to-left override
       {"\xE2\x81\xA6x\xE2\x81\xA9 \xE2\x80\x8F \xD8\x9C", "\\u2066x\\u2069 \\u200F \\u061C"},
-      {"raw \x9B byte", "raw \\x9B byte"},                             // no UTF-8
+      {"raw \x9B byte", "raw \\x9B byte"},  // no UTF-8
+      {"\xF5\x80\x80", "\\xF5\\x80\\x80"},  // no lead byte of any length
       {"cut \xE6\xB5", "cut \\xE6\\xB5"},
       {"\xF0\x9F\x8E\xAE", "\xF0\x9F\x8E\xAE"},
   };

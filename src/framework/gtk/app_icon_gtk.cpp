@@ -76,8 +76,8 @@ void UseIcon(GdkPixbuf* largest) {
   g_list_free_full(icon.sizes, g_object_unref);
   icon.sizes = nullptr;
   if (icon.largest) g_object_unref(icon.largest);
-  if (largest != nullptr && std::max(gdk_pixbuf_get_width(largest),
-                                      gdk_pixbuf_get_height(largest)) > kLargestIcon) {
+  if (largest != nullptr &&
+      std::max(gdk_pixbuf_get_width(largest), gdk_pixbuf_get_height(largest)) > kLargestIcon) {
     GdkPixbuf* fitted = Fitted(largest, kLargestIcon);
     g_object_unref(largest);
     largest = fitted;

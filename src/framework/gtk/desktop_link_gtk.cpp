@@ -100,10 +100,10 @@ void MarkTrusted(const std::string& linkPath, const gchar* text, gsize length) {
   GFile* file = g_file_new_for_path(linkPath.c_str());
   g_file_set_attribute_string(file, "metadata::trusted", "true", G_FILE_QUERY_INFO_NONE, nullptr,
                               nullptr);
-  gchar* checksum = g_compute_checksum_for_data(G_CHECKSUM_SHA256,
-                                                reinterpret_cast<const guchar*>(text), length);
-  g_file_set_attribute_string(file, "metadata::xfce-exe-checksum", checksum,
-                              G_FILE_QUERY_INFO_NONE, nullptr, nullptr);
+  gchar* checksum =
+      g_compute_checksum_for_data(G_CHECKSUM_SHA256, reinterpret_cast<const guchar*>(text), length);
+  g_file_set_attribute_string(file, "metadata::xfce-exe-checksum", checksum, G_FILE_QUERY_INFO_NONE,
+                              nullptr, nullptr);
   g_free(checksum);
   g_object_unref(file);
 }
