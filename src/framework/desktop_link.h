@@ -31,8 +31,8 @@ struct LinkFace {
 // Why a link can't start `target` on this desktop; empty when it can.
 std::string LinkTargetProblem(const std::string& target);
 
-// Writes a link to `target` at `linkPath`, replacing a file of that name, and marks it trusted
-// where the desktop keeps such marks.
+// Writes a link to `target` (one LinkTargetProblem finds no fault with) at `linkPath`,
+// replacing a file of that name, and marks it trusted where the desktop keeps such marks.
 bool CreateDesktopLink(const std::string& target, const std::u16string& linkPath,
                        const LinkFace& face);
 

@@ -321,6 +321,17 @@ def test_first_window_choice(display, tmp_path, server, first_url, argument, exp
         client.kill()
 
 
+def start_until_landed(path, server, env, cwd, timeout=20):
+    """One start of a client whose first window is the game page: until the page reports."""
+    client = subprocess.Popen([path], cwd=str(cwd), env=env)
+    try:
+        server.report("landed", timeout=timeout)
+    finally:
+        client.kill()
+        client.wait()
+    server.reports.clear()
+
+
 @pytest.mark.parametrize("bolihk", [1, 0])
 def test_desktop_shortcut_is_written_once(display, tmp_path, server, bolihk):
     path = brand(tmp_path, server, server.url("login.html"), first_url=server.url("landed.html"))
@@ -333,13 +344,7 @@ def test_desktop_shortcut_is_written_once(display, tmp_path, server, bolihk):
     desktop.mkdir(parents=True)
     env = dict(os.environ, HOME=str(home), XDG_CONFIG_HOME=str(home / ".config"))
     for start in range(2):
-        client = subprocess.Popen([path], cwd=str(tmp_path), env=env)
-        try:
-            server.report("landed", timeout=20)
-        finally:
-            client.kill()
-            client.wait()
-        server.reports.clear()
+        start_until_landed(path, server, env, tmp_path)
     entries = sorted(p.name for p in desktop.iterdir())
     if not bolihk:
         assert entries == []
@@ -369,13 +374,7 @@ def test_a_large_brand_icon_is_scaled_down_once_and_kept(display, tmp_path, serv
     icon = data / harness.BRAND_FOLDER / "icon.png"
     written = []
     for start in range(2):
-        client = subprocess.Popen([path], cwd=str(tmp_path), env=env)
-        try:
-            server.report("landed", timeout=30)
-        finally:
-            client.kill()
-            client.wait()
-        server.reports.clear()
+        start_until_landed(path, server, env, tmp_path, timeout=30)
         written.append(os.stat(icon).st_ino)
     assert harness.picture_size(str(icon)) == kept
     assert written[0] == written[1], "rewritten though nothing changed"
@@ -393,12 +392,7 @@ def test_the_desktop_shortcut_is_trusted_where_the_desktop_keeps_trust(display, 
     env = dict(os.environ, HOME=str(home), XDG_CONFIG_HOME=str(home / ".config"))
     if not store:
         env["GIO_USE_VFS"] = "local"  # GLib without GVfs: nowhere to keep the mark
-    client = subprocess.Popen([path], cwd=str(tmp_path), env=env)
-    try:
-        server.report("landed", timeout=20)
-    finally:
-        client.kill()
-        client.wait()
+    start_until_landed(path, server, env, tmp_path)
     entry = home / "Desktop" / "演示游戏.desktop"
     assert entry.exists()
     assert os.stat(entry).st_mode & 0o111

@@ -112,7 +112,6 @@ void MarkTrusted(const std::string& linkPath, const gchar* text, gsize length) {
 
 bool CreateDesktopLink(const std::string& target, const std::u16string& linkPath16,
                        const LinkFace& face) {
-  if (!LinkTargetProblem(target).empty()) return false;
   const std::string linkPath = base::Utf16ToUtf8(linkPath16);
   GKeyFile* file = g_key_file_new();
   g_key_file_set_string(file, "Desktop Entry", "Type", "Application");
