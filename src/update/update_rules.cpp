@@ -16,15 +16,6 @@ const char kFailedMarkerName[] = "Launcher_update.failed";
 
 namespace {
 
-std::string DoubleBackslashes(const std::string& line) {
-  std::string out;
-  for (char c : line) {
-    out += c;
-    if (c == '\\') out += '\\';
-  }
-  return out;
-}
-
 std::string Quoted(const std::string& text) {
   return "\"" + text + "\"";
 }
@@ -138,34 +129,44 @@ std::string ExecutableKind(const std::vector<uint8_t>& head) {
 
 const char kUpdateFailedVariable[] = "LAUNCHER_UPDATE_FAILED";
 
-std::string WindowsScript(const std::string& exe, const std::string& downloaded,
-                          const std::string& folder, bool startAfter) {
+std::vector<ScriptVariable> WindowsScriptVariables(const std::string& exe,
+                                                   const std::string& downloaded,
+                                                   const std::string& folder) {
   const std::string name = exe.substr(exe.find_last_of('\\') + 1);
-  const std::string backup = exe.substr(0, exe.find_last_of('\\') + 1) + kBackupName;
-  const std::string staged = folder + "\\" + name;
+  return {
+      {"LAUNCHER_EXE", exe},
+      {"LAUNCHER_NAME", name},
+      {"LAUNCHER_BACKUP", exe.substr(0, exe.find_last_of('\\') + 1) + kBackupName},
+      {"LAUNCHER_DOWNLOADED", downloaded},
+      {"LAUNCHER_STAGED", folder + "\\" + name},
+      {"LAUNCHER_FAILED_MARK", folder + "\\" + kFailedMarkerName},
+  };
+}
+
+std::string WindowsScript(bool startAfter) {
   // start: the new build doesn't inherit this script's idle priority.
-  const std::string start = "start \"\" /normal " + Quoted(exe);
+  const std::string start = "start \"\" /normal \"%LAUNCHER_EXE%\"";
   // Each step is judged by the files it leaves, not by its exit code, which not every cmd.exe
   // sets for its built-in commands.
   const std::string lines[] = {
       "@ping 127.0.0.1 -n 2 -w 1000 > nul ",
-      "rename " + Quoted(exe) + " " + Quoted(kBackupName),
-      "if exist " + Quoted(exe) + " goto failed",
-      "rename  " + Quoted(downloaded) + " " + Quoted(name),
-      "move  " + Quoted(staged) + " " + Quoted(exe),
-      "if not exist " + Quoted(exe) + " goto restore",
-      startAfter ? start : "del " + Quoted(backup),
+      "rename \"%LAUNCHER_EXE%\" " + Quoted(kBackupName),
+      "if exist \"%LAUNCHER_EXE%\" goto failed",
+      "rename \"%LAUNCHER_DOWNLOADED%\" \"%LAUNCHER_NAME%\"",
+      "move \"%LAUNCHER_STAGED%\" \"%LAUNCHER_EXE%\"",
+      "if not exist \"%LAUNCHER_EXE%\" goto restore",
+      startAfter ? start : "del \"%LAUNCHER_BACKUP%\"",
       "exit /b",
       ":restore",
-      "rename " + Quoted(backup) + " " + Quoted(name),
+      "rename \"%LAUNCHER_BACKUP%\" \"%LAUNCHER_NAME%\"",
       ":failed",
-      "del " + Quoted(downloaded) + " " + Quoted(staged),
+      "del \"%LAUNCHER_DOWNLOADED%\" \"%LAUNCHER_STAGED%\"",
       startAfter ? std::string("set ") + kUpdateFailedVariable + "=1"
-                 : "echo failed> " + Quoted(folder + "\\" + kFailedMarkerName),
+                 : "echo failed> \"%LAUNCHER_FAILED_MARK%\"",
       startAfter ? start : "exit /b",
   };
   std::string script;
-  for (const std::string& line : lines) script += DoubleBackslashes(line) + "\r\n";
+  for (const std::string& line : lines) script += line + "\r\n";
   return script;
 }
 

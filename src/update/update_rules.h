@@ -74,13 +74,23 @@ std::string ExecutableKind(const std::vector<uint8_t>& head);
 // doesn't try the same update at once.
 extern const char kUpdateFailedVariable[];
 
-// The Windows command script, CR LF, backslashes doubled in its paths: the swap of `exe` for
-// `downloaded`, staged in `folder`. When a step fails, the old build is put back. With
-// `startAfter` the new build is then started at normal priority, or the old one again; without
-// it (the player closed the client) nothing starts, the backup is removed, and a failure leaves
-// kFailedMarkerName in `folder`.
-std::string WindowsScript(const std::string& exe, const std::string& downloaded,
-                          const std::string& folder, bool startAfter);
+// The paths a Windows script works on, as the environment variables it reads them from:
+// cmd.exe reads a script's text in the console's code page, which can't spell every folder,
+// but its environment in UTF-16.
+struct ScriptVariable {
+  std::string name;
+  std::string value;  // UTF-8
+};
+std::vector<ScriptVariable> WindowsScriptVariables(const std::string& exe,
+                                                   const std::string& downloaded,
+                                                   const std::string& folder);
+
+// The Windows command script, CR LF and plain ASCII, on the paths of WindowsScriptVariables:
+// the swap of `exe` for `downloaded`, staged in `folder`. When a step fails, the old build is
+// put back. With `startAfter` the new build is then started at normal priority, or the old one
+// again; without it (the player closed the client) nothing starts, the backup is removed, and a
+// failure leaves kFailedMarkerName in `folder`.
+std::string WindowsScript(bool startAfter);
 
 // The command line that starts cmd.exe on the script at the absolute path `script`: no AutoRun
 // commands, no delayed expansion, and the quoted path taken as it stands.

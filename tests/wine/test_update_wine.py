@@ -114,11 +114,16 @@ def wait_for(path, timeout=120):
 NORMAL_PRIORITY_CLASS = 0x20
 
 
-@pytest.mark.parametrize("current", [None, "work dir"])
-def test_a_newer_signed_build_replaces_the_client(tmp_path, site, current):
+@pytest.mark.parametrize("folder,current", [
+    ("run", None),
+    ("run", "work dir"),
+    # A name that the console's code page can't spell.
+    ("游戏 Ελληνικά", None),
+])
+def test_a_newer_signed_build_replaces_the_client(tmp_path, site, folder, current):
     """From the executable's folder, and from another current directory with a space."""
     root, port = site
-    client, public, data = prepare(tmp_path, root, "2.0\r\n")
+    client, public, data = prepare(tmp_path, root, "2.0\r\n", folder=folder)
     old, new = client.read_bytes(), (root / "update" / "launcher.bin").read_bytes()
     cwd = client.parent
     if current:
@@ -127,11 +132,10 @@ def test_a_newer_signed_build_replaces_the_client(tmp_path, site, current):
 
     result = run_update(client, port, public, data, cwd)
     assert result.returncode == 0, result.stdout + result.stderr
+    # The paths reach cmd.exe in its environment; the script's text, read in the console's code
+    # page, names none.
     script = script_of(data)
-    exe = windows_path(client).replace("\\", "\\\\")
-    assert script.startswith('@ping 127.0.0.1 -n 2 -w 1000 > nul \r\nrename "%s" '
-                             '"Launcher_back_up.exe"\r\nif exist "%s" goto failed\r\n' % (exe, exe)), script
-    assert 'start "" /normal "%s"\r\n' % exe in script, script
+    assert script.isascii() and "\\" not in script, script
 
     # The new build leaves its marker once cmd.exe has run every line of the script.
     assert wait_for(client.parent / "client.exe.ran"), sorted(os.listdir(client.parent))
@@ -185,7 +189,7 @@ def test_refused_updates_leave_everything_untouched(tmp_path, site, what, versio
 
 
 def test_a_path_the_script_cannot_carry_keeps_the_client(tmp_path, site):
-    """cmd.exe would expand the "%" in the executable's folder inside the script."""
+    """cmd.exe may expand a "%" that the executable's folder holds."""
     root, port = site
     client, public, data = prepare(tmp_path, root, "2.0\n", folder="100%")
     old = client.read_bytes()
