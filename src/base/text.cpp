@@ -235,6 +235,25 @@ bool IsWebLink(const std::string& url) {
   return scheme.rfind("http://", 0) == 0 || scheme.rfind("https://", 0) == 0;
 }
 
+std::string EncodeWebAddress(const std::string& url) {
+  if (!IsWebLink(url)) return url;
+  const size_t afterHost = url.find_first_of("/?#", url.find("://") + 3);
+  if (afterHost == std::string::npos) return url;
+  static const char kHex[] = "0123456789ABCDEF";
+  std::string out = url.substr(0, afterHost);
+  for (size_t i = afterHost; i < url.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(url[i]);
+    if (c < 0x80) {
+      out += url[i];
+    } else {
+      out += '%';
+      out += kHex[c >> 4];
+      out += kHex[c & 0xF];
+    }
+  }
+  return out;
+}
+
 bool IsConfiguredLink(const std::string& url) {
   std::string scheme = url.substr(0, 7);
   for (char& c : scheme) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));

@@ -45,6 +45,11 @@ std::string Utf8Prefix(const std::string& text, size_t bytes);
 // browser, or loaded again.
 bool IsWebLink(const std::string& url);
 
+// A web address with the bytes of every non-ASCII character after its host percent-encoded,
+// as browsers send them (UTF-8); the host is left for the engine to spell in ASCII. Any other
+// address comes back as it is.
+std::string EncodeWebAddress(const std::string& url);
+
 // What an operator's link button may hand to the desktop: a web address or a mailto: address.
 bool IsConfiguredLink(const std::string& url);
 

@@ -102,6 +102,21 @@ TEST(IsWebLink, HttpAndHttpsInAnyCaseOnly) {
     EXPECT_FALSE(base::IsWebLink(url)) << url;
 }
 
+TEST(EncodeWebAddress, NonAsciiAfterTheHostBecomesItsUtf8Bytes) {
+  const struct {
+    const char* url;
+    const char* sent;
+  } cases[] = {
+      {"http://127.0.0.1:8/g.html?n=测试", "http://127.0.0.1:8/g.html?n=%E6%B5%8B%E8%AF%95"},
+      {"https://a.example/游戏/#é", "https://a.example/%E6%B8%B8%E6%88%8F/#%C3%A9"},
+      {"http://例子.example/?x=测", "http://例子.example/?x=%E6%B5%8B"},  // the host as written
+      {"http://例子.example", "http://例子.example"},
+      {"http://a.example/?q=%E6%B5%8B&b=1", "http://a.example/?q=%E6%B5%8B&b=1"},
+      {"about:<b>测试</b>", "about:<b>测试</b>"},  // only web addresses
+  };
+  for (const auto& c : cases) EXPECT_EQ(base::EncodeWebAddress(c.url), c.sent) << c.url;
+}
+
 TEST(IsConfiguredLink, WebAndMailAddressesOnly) {
   for (const char* url : {"https://pay.example/", "mailto:help@game.example", "MailTo:a@b"})
     EXPECT_TRUE(base::IsConfiguredLink(url)) << url;

@@ -49,8 +49,11 @@ bool CWebBrowser::Create(const std::u16string& windowName, UINT style, const fra
   return false;
 }
 
+// The control sends a query's non-ASCII characters in the system code page, which can't spell
+// most of them; browsers send their UTF-8 bytes.
 void CWebBrowser::Navigate(const std::u16string& url) {
-  InvokeNavigate(m_impl->control.Dispatch(), url);
+  InvokeNavigate(m_impl->control.Dispatch(),
+                 base::Utf8ToUtf16(base::EncodeWebAddress(base::Utf16ToUtf8(url))));
 }
 
 WebDocument* CWebBrowser::get_Document() {
