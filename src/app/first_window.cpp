@@ -7,7 +7,7 @@ namespace app {
 FirstWindow ChooseFirstWindow(const std::string& firstUrl, const std::u16string& commandLineUrl) {
   if (firstUrl.size() > 2) return {FirstWindow::kGame, firstUrl};
   if (firstUrl.size() == 1 && !commandLineUrl.empty())
-    return {FirstWindow::kGame, base::Utf16ToAnsi(commandLineUrl)};
+    return {FirstWindow::kGame, base::Utf16ToUtf8(commandLineUrl)};
   return {FirstWindow::kLauncher, {}};
 }
 

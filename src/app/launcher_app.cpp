@@ -39,7 +39,7 @@ bool LauncherApp::InitInstance() {
   framework::CWinApp::InitInstance();
   if (!framework::SocketInit()) {
     framework::ShowMessageBox(nullptr, u"Windows Sockets could not be initialised.",
-                              base::AnsiToUtf16(AppName()), MB_OK);
+                              base::Utf8ToUtf16(AppName()), MB_OK);
     return false;
   }
   framework::EnableControlContainer();

@@ -59,15 +59,11 @@ void EnsureDesktopShortcut(const config::GlobalSettings& settings, const std::st
     base::Log("start: no desktop shortcut: " + problem + ", which a shortcut can't start");
     return;
   }
-  // initname is configuration text (UTF-8); the paths are in the system's code page.
   // A name that isn't one plain file name (a path, "..") would put the link elsewhere.
-  const std::u16string name = IsPlainShortcutName(settings.initname)
-                                  ? base::Utf8ToUtf16(settings.initname)
-                                  : base::AnsiToUtf16(ShortcutName("", executable));
-  if (!framework::CreateDesktopLink(executable,
-                                    base::AnsiToUtf16(desktop + framework::kPathSeparator) + name +
-                                        base::AnsiToUtf16(framework::kLinkExtension),
-                                    {name, iconFile, ShortcutName(settings.initname, executable)}))
+  const std::string name = ShortcutName(settings.initname, executable);
+  if (!framework::CreateDesktopLink(
+          executable, desktop + framework::kPathSeparator + name + framework::kLinkExtension,
+          {name, iconFile, name}))
     base::Log("start: the desktop shortcut could not be written in " + desktop);
 }
 

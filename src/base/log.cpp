@@ -5,6 +5,7 @@
 #include <mutex>
 #include <vector>
 
+#include "base/file.h"
 #include "base/text.h"
 
 namespace base {
@@ -36,7 +37,7 @@ std::string Line(const std::string& text) {
 }
 
 long FileSize(const std::string& path) {
-  FILE* file = std::fopen(path.c_str(), "rb");
+  FILE* file = OpenFile(path, "rb");
   if (file == nullptr) return 0;
   std::fseek(file, 0, SEEK_END);
   const long size = std::ftell(file);
@@ -47,10 +48,10 @@ long FileSize(const std::string& path) {
 void Append(const std::string& path, const std::string& line) {
   if (FileSize(path) + static_cast<long>(line.size()) > static_cast<long>(kMaxLogBytes)) {
     const std::string older = path + ".1";
-    std::remove(older.c_str());
-    std::rename(path.c_str(), older.c_str());
+    RemoveFile(older);
+    RenameFile(path, older);
   }
-  if (FILE* file = std::fopen(path.c_str(), "ab")) {
+  if (FILE* file = OpenFile(path, "ab")) {
     std::fputs(line.c_str(), file);
     std::fclose(file);
   }

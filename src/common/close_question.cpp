@@ -17,11 +17,8 @@ std::string CloseCaption(const std::string& initname, const std::string& executa
 }
 
 bool AskCloseQuestion(framework::CWnd* owner, const config::GlobalSettings& settings) {
-  // The configured name is UTF-8 like every configuration text; only the executable's name
-  // comes in the system's code page.
-  const std::u16string caption = settings.initname[0] == 0
-                                     ? base::AnsiToUtf16(CloseCaption("", framework::ModulePath()))
-                                     : base::Utf8ToUtf16(settings.initname);
+  const std::u16string caption = base::Utf8ToUtf16(
+      settings.initname[0] == 0 ? CloseCaption("", framework::ModulePath()) : settings.initname);
   return framework::ShowMessageBox(owner, base::Utf8ToUtf16(settings.closeMsg), caption,
                                    kQuestionType) == IDOK;
 }

@@ -21,9 +21,7 @@ bool ReadLinkTarget(const std::string& linkPath, std::string* target);
 
 // What a link shows besides its target.
 struct LinkFace {
-  // What the desktop shows. UTF-16, as is the link's path: the name comes from the
-  // configuration's UTF-8 text, which the system code page of the folder's path may not spell.
-  std::u16string name;
+  std::string name;         // what the desktop shows
   std::string iconFile;     // desktop entries only (Icon); empty for the desktop's default
   std::string windowClass;  // desktop entries only (StartupWMClass); empty for none
 };
@@ -33,7 +31,7 @@ std::string LinkTargetProblem(const std::string& target);
 
 // Writes a link to `target` (one LinkTargetProblem finds no fault with) at `linkPath`,
 // replacing a file of that name, and marks it trusted where the desktop keeps such marks.
-bool CreateDesktopLink(const std::string& target, const std::u16string& linkPath,
+bool CreateDesktopLink(const std::string& target, const std::string& linkPath,
                        const LinkFace& face);
 
 }  // namespace framework

@@ -1,4 +1,4 @@
-// Paths and files of the running process. Paths are 8-bit texts in the system ANSI code page.
+// Paths and files of the running process. Paths are UTF-8 texts on every platform.
 #pragma once
 
 #include <cstdint>
@@ -18,7 +18,6 @@ extern const bool kExecutableNamesCarryExtension;
 std::string ModulePath();
 std::string CurrentDirectory();
 bool FileExists(const std::string& path);
-bool RemoveFile(const std::string& path);
 
 // Creates `path` as a new file for writing, failing when anything (a file, a link, a pipe) is
 // already there, so that nothing planted is followed or overwritten. Null on failure.

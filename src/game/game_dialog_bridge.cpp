@@ -26,7 +26,7 @@ constexpr int kLookupTimeoutSeconds = 4;
 // ---- the bridge ----------------------------------------------------------------------------
 
 void CGameDialog::SetButtonLink(GameButtonType type, const std::u16string& url, bool show) {
-  const std::string link = base::Utf16ToAnsi(url);
+  const std::string link = base::Utf16ToUtf8(url);
   if (link.size() + 1 > 256 || !base::IsWebLink(link)) return;
   toolkit::CxSkinButton* button = FindButtonByType(type);
   if (button == nullptr) return;

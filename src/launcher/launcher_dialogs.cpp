@@ -138,7 +138,7 @@ void CLauncherStandardDlg::BeforeNavigate2(toolkit::CWebBrowser*, const std::u16
                                            const std::string& initiatorOrigin, bool* cancel) {
   std::string gameUrl;
   if (m_handedOver ||
-      !launcher::GameUrlFromNavigation(base::Utf16ToAnsi(url), m_config.gameHeader, &gameUrl))
+      !launcher::GameUrlFromNavigation(base::Utf16ToUtf8(url), m_config.gameHeader, &gameUrl))
     return;
   // An advertisement or widget framed by the login page doesn't choose the game.
   if (!common::OriginAllowed(initiatorOrigin, m_handOffOrigins)) {

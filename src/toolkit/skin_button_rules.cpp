@@ -26,7 +26,7 @@ int16_t ClampFocusMargin(int margin) {
 }
 
 std::u16string LinkFromText(const char* text) {
-  std::u16string link = base::AnsiToUtf16(text ? text : "");
+  std::u16string link = base::Utf8ToUtf16(text ? text : "");
   std::replace(link.begin(), link.end(), u';', u'&');
   return link;
 }

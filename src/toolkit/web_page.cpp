@@ -19,8 +19,8 @@ bool CWebPage::CallScriptFunction(const char* name, ScriptValue* result, char* a
   }
   if (name == nullptr) return false;
   std::vector<std::u16string> args;
-  for (char* piece : CutArguments(argumentText)) args.push_back(base::AnsiToUtf16(piece));
-  return CallFunction(base::AnsiToUtf16(name), args, result);
+  for (char* piece : CutArguments(argumentText)) args.push_back(base::Utf8ToUtf16(piece));
+  return CallFunction(base::Utf8ToUtf16(name), args, result);
 }
 
 void CWebPage::SetTopOrigins(const std::vector<std::string>& origins) {

@@ -6,6 +6,7 @@
 
 #include <unistd.h>
 
+#include "base/file.h"
 #include "framework/file_system.h"
 #include "update/replacement.h"
 #include "update/update_rules.h"
@@ -15,13 +16,13 @@ namespace update {
 bool StartReplacementScript(const std::string& folder, const std::string& downloaded,
                             bool startAfter, framework::FileLock lock) {
   const std::string script = folder + "/" + kScriptName;
-  framework::RemoveFile(script);  // one left by an earlier run
+  base::RemoveFile(script);  // one left by an earlier run
   FILE* file = framework::OpenNewFile(script);
   if (file == nullptr) return false;
   const std::string text = PosixScript(framework::ModulePath(), downloaded, folder, startAfter);
   const bool written = std::fputs(text.c_str(), file) >= 0;
   if (std::fclose(file) != 0 || !written) {
-    framework::RemoveFile(script);
+    base::RemoveFile(script);
     return false;
   }
   // The script's path is one argument, never parsed by a shell. The lock goes along as
@@ -32,7 +33,7 @@ bool StartReplacementScript(const std::string& folder, const std::string& downlo
           nullptr, argv, nullptr, G_SPAWN_DEFAULT, nullptr, nullptr, -1, -1, -1, source, target,
           lock == framework::kNoLock ? 0 : 1, nullptr, nullptr, nullptr, nullptr, nullptr))
     return true;
-  framework::RemoveFile(script);
+  base::RemoveFile(script);
   return false;
 }
 

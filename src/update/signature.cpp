@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/file.h"
 #include "base/text.h"
 
 namespace update {
@@ -113,7 +114,7 @@ Signature ReadSignature(const std::string& text, const std::string& publicKey) {
 
 SignatureCheck VerifyFile(const Signature& signature, const std::string& path) {
   if (!signature.check.valid) return signature.check;
-  FILE* file = std::fopen(path.c_str(), "rb");
+  FILE* file = base::OpenFile(path, "rb");
   if (file == nullptr) return Fail("the file can't be read");
   std::vector<uint8_t> message;
   bool read = true;

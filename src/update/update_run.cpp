@@ -5,6 +5,7 @@
 #include <mutex>
 #include <vector>
 
+#include "base/file.h"
 #include "base/log.h"
 #include "base/path.h"
 #include "base/text.h"
@@ -26,7 +27,7 @@ const char kUpdateFolderName[] = "update";
 const char kRefusedName[] = "update-refused";
 
 bool ReadSmallFile(const std::string& path, std::string* content) {
-  FILE* file = std::fopen(path.c_str(), "rb");
+  FILE* file = base::OpenFile(path, "rb");
   if (file == nullptr) return false;
   char chunk[4096];
   size_t got = 0;
@@ -38,7 +39,7 @@ bool ReadSmallFile(const std::string& path, std::string* content) {
 
 std::vector<uint8_t> FileHead(const std::string& path) {
   std::vector<uint8_t> head(kExecutableHeadBytes);
-  FILE* file = std::fopen(path.c_str(), "rb");
+  FILE* file = base::OpenFile(path, "rb");
   if (file == nullptr) return {};
   head.resize(std::fread(head.data(), 1, head.size(), file));
   std::fclose(file);
@@ -71,7 +72,7 @@ Signature FetchSignature(const UpdateJob& job, const std::string& folder, const 
       framework::HttpDownload(ComposeServerUrl(job.server, job.port, job.exeUrl + ".minisig"), path,
                               kStallSeconds, kMaxSignature) &&
       ReadSmallFile(path, &text);
-  framework::RemoveFile(path);
+  base::RemoveFile(path);
   Signature signature = ReadSignature(fetched ? text : std::string(), job.publicKey);
   if (!fetched) {
     base::Log("update: the signature could not be fetched");
@@ -129,7 +130,7 @@ bool RefusedBefore(const UpdateJob& job, const std::string& offered) {
 
 void RememberRefused(const UpdateJob& job, const std::string& offered) {
   const std::string path = RefusedFile(job);
-  framework::RemoveFile(path);
+  base::RemoveFile(path);
   if (std::FILE* file = framework::OpenNewFile(path)) {
     std::fputs(offered.c_str(), file);
     std::fclose(file);
@@ -169,7 +170,7 @@ void RemoveUpdateLeftovers(const std::string& directory) {
   if (directory.empty()) return;  // an unknown folder, not the root of the drive
   for (const char* name : {kBackupName, kScriptName}) {
     std::string path = directory + framework::kPathSeparator + name;
-    if (framework::FileExists(path)) framework::RemoveFile(path);
+    if (framework::FileExists(path)) base::RemoveFile(path);
   }
 }
 
@@ -264,7 +265,7 @@ int CheckForUpdate(const UpdateJob& job, uint32_t tickCount, std::string* build)
   if (!verified.valid || !Acceptable(job, downloaded, signedVersion)) {
     // A build signed as it is stays what it is: it isn't fetched again for the same offer.
     if (verified.valid) RememberRefused(job, line);
-    framework::RemoveFile(downloaded);
+    base::RemoveFile(downloaded);
     return kExeDownloadFailed;
   }
   base::Log("update: version " + signedVersion + " downloaded and verified");
@@ -278,7 +279,7 @@ int RunUpdate(const UpdateJob& job, uint32_t tickCount) {
   if (result != kReplacementReady) return result;
   if (!StartReplacementScript(InstanceUpdateFolder(job.appDataDir), build, true,
                               InstanceUpdateLock())) {
-    framework::RemoveFile(build);
+    base::RemoveFile(build);
     return kScriptNotCreated;
   }
   EndProcessForReplacement();

@@ -5,6 +5,7 @@
 #include <mutex>
 #include <thread>
 
+#include "base/file.h"
 #include "base/log.h"
 #include "framework/file_system.h"
 #include "framework/window.h"
@@ -39,7 +40,7 @@ int ReplaceOrWait(const UpdateJob& job, const std::string& build) {
     if (!StartReplacementScript(InstanceUpdateFolder(job.appDataDir), build, true,
                                 InstanceUpdateLock())) {
       base::Log("update: the replacement script could not be written or started");
-      framework::RemoveFile(build);
+      base::RemoveFile(build);
       return kScriptNotCreated;
     }
     base::Log("update: the client ends for the replacement");
@@ -87,7 +88,7 @@ bool RunWaitingReplacement(bool startAfter) {
   waiting.build.clear();
   if (!StartReplacementScript(waiting.folder, build, startAfter, InstanceUpdateLock())) {
     base::Log("update: the replacement script could not be written or started");
-    framework::RemoveFile(build);
+    base::RemoveFile(build);
     return false;
   }
   base::Log(startAfter ? "update: the client ends for the replacement that waited, which starts"

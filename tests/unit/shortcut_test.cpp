@@ -7,18 +7,10 @@
 #include <vector>
 
 #include "app/shortcut.h"
-#include "base/text.h"
+#include "base/file.h"
 #include "framework/desktop_link.h"
 #include "framework/file_system.h"
 #include "test_support.h"
-
-#ifdef _WIN32
-#include <direct.h>
-#define MakeFolder(path) _mkdir(path)
-#else
-#include <sys/stat.h>
-#define MakeFolder(path) mkdir(path, 0755)
-#endif
 
 namespace {
 
@@ -26,22 +18,20 @@ const char kSep = framework::kPathSeparator;
 
 class ShortcutTest : public ::testing::Test {
  protected:
+  // Folders named outside any one code page, as a player's profile and install folder may be.
   void SetUp() override {
-    m_desktop = testing_support::TempFolder() + kSep + "desktop-" +
+    m_desktop = testing_support::TempFolder() + kSep + "桌面 Ελληνικά-" +
                 ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    MakeFolder(m_desktop.c_str());
+    ASSERT_TRUE(framework::EnsurePrivateFolder(m_desktop));
     Clear();
-    m_executable = testing_support::TempFolder() + kSep + "Game Client.exe";
+    m_executable = testing_support::TempFolder() + kSep + "游戏" + kSep + "Game Client.exe";
     m_settings.BoLihk = true;
   }
-  void TearDown() override {
-    Clear();
-    std::remove(m_desktop.c_str());
-  }
+  void TearDown() override { framework::RemoveFolder(m_desktop); }
   void Clear() {
     std::vector<std::string> names;
     framework::ListLinkFiles(m_desktop, &names);
-    for (const std::string& name : names) framework::RemoveFile(m_desktop + kSep + name);
+    for (const std::string& name : names) base::RemoveFile(m_desktop + kSep + name);
   }
   std::vector<std::string> Links() {
     std::vector<std::string> names;
@@ -145,8 +135,7 @@ TEST_F(ShortcutTest, TheDesktopEntryNamesTheIconAndTheWindowClass) {
 #endif
 
 TEST_F(ShortcutTest, ALinkUnderAnotherNameCounts) {
-  ASSERT_TRUE(
-      framework::CreateDesktopLink(m_executable, base::AnsiToUtf16(Link("my game")), {u"my game"}));
+  ASSERT_TRUE(framework::CreateDesktopLink(m_executable, Link("my game"), {"my game"}));
   app::EnsureDesktopShortcut(m_settings, m_executable, m_desktop, "elsewhere", "");
   EXPECT_EQ(Links().size(), 1u);
 }
@@ -162,8 +151,7 @@ TEST_F(ShortcutTest, NothingIsWrittenWhenTheStepHasNothingToDo) {
 
 TEST_F(ShortcutTest, ALinkOfTheSameNameToAnotherProgramIsReplaced) {
   const std::string other = testing_support::TempFolder() + kSep + "other.exe";
-  ASSERT_TRUE(framework::CreateDesktopLink(other, base::AnsiToUtf16(Link("Game Client")),
-                                           {u"Game Client"}));
+  ASSERT_TRUE(framework::CreateDesktopLink(other, Link("Game Client"), {"Game Client"}));
   EXPECT_FALSE(app::LinkExistsOnDesktop(m_executable, m_desktop));
   app::EnsureDesktopShortcut(m_settings, m_executable, m_desktop, "elsewhere", "");
   std::string target;

@@ -2,9 +2,8 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 
+#include "base/file.h"
 #include "framework/file_system.h"
 
 namespace testing_support {
@@ -63,17 +62,26 @@ std::string TempFolder() {
 
 TempFile::TempFile(const std::string& name, const Bytes& content)
     : m_path(TempFolder() + framework::kPathSeparator + name) {
-  std::ofstream out(m_path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(content.data()), content.size());
+  if (std::FILE* out = base::OpenFile(m_path, "wb")) {
+    std::fwrite(content.data(), 1, content.size(), out);
+    std::fclose(out);
+  }
 }
 
 TempFile::~TempFile() {
-  std::remove(m_path.c_str());
+  base::RemoveFile(m_path);
 }
 
 Bytes ReadFileBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  Bytes bytes;
+  std::FILE* in = base::OpenFile(path, "rb");
+  if (in == nullptr) return bytes;
+  uint8_t chunk[4096];
+  size_t got = 0;
+  while ((got = std::fread(chunk, 1, sizeof chunk, in)) > 0)
+    bytes.insert(bytes.end(), chunk, chunk + got);
+  std::fclose(in);
+  return bytes;
 }
 
 }  // namespace testing_support

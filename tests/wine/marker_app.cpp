@@ -6,10 +6,9 @@
 #include <string>
 
 int main() {
-  char path[MAX_PATH] = {};
-  GetModuleFileNameA(nullptr, path, MAX_PATH);
-  const std::string marker = std::string(path) + ".ran";
-  FILE* file = std::fopen(marker.c_str(), "wb");
+  wchar_t path[MAX_PATH] = {};
+  GetModuleFileNameW(nullptr, path, MAX_PATH);
+  FILE* file = _wfopen((std::wstring(path) + L".ran").c_str(), L"wb");
   if (file == nullptr) return 1;
   std::fprintf(file, "%s\npriority=%lu\n", GetCommandLineA(),
                static_cast<unsigned long>(GetPriorityClass(GetCurrentProcess())));

@@ -12,6 +12,7 @@
 #include <memory>
 #include <set>
 
+#include "base/file.h"
 #include "framework/file_system.h"
 #include "framework/http.h"
 #include "framework/machine.h"
@@ -138,7 +139,7 @@ TEST_F(Network, DownloadSavesCompleteSuccessfulAnswers) {
     const std::string path = folder + "\\saved.bin";
     EXPECT_TRUE(framework::HttpDownload(m_server->Url(name), path, 1, kLimit));
     EXPECT_EQ(ReadAll(path), body);
-    framework::RemoveFile(path);
+    base::RemoveFile(path);
   }
   RemoveDirectoryA(folder.c_str());
 }
@@ -188,7 +189,7 @@ TEST_F(Network, DownloadNeverWritesThroughWhatIsAlreadyThere) {
   }
   EXPECT_FALSE(framework::HttpDownload(m_server->Url("/ok"), path, 1, kLimit));
   EXPECT_EQ(ReadAll(path), "someone else's");
-  framework::RemoveFile(path);
+  base::RemoveFile(path);
   RemoveDirectoryA(folder.c_str());
 }
 

@@ -11,9 +11,9 @@
 
 int main(int argc, char** argv) {
   if (argc == 1) {
-    char path[MAX_PATH] = {};
-    GetModuleFileNameA(nullptr, path, MAX_PATH);
-    FILE* file = std::fopen((std::string(path) + ".ran").c_str(), "wb");
+    wchar_t path[MAX_PATH] = {};
+    GetModuleFileNameW(nullptr, path, MAX_PATH);
+    FILE* file = _wfopen((std::wstring(path) + L".ran").c_str(), L"wb");
     if (file == nullptr) return 1;
     const char* failed = std::getenv("LAUNCHER_UPDATE_FAILED");
     std::fprintf(file, "failed=%s\npriority=%lu\n", failed ? failed : "",

@@ -26,7 +26,7 @@ int RunApplication(int argc, char** argv) {
   CWinApp* app = CWinApp::Current();
   if (app == nullptr) return 1;
   std::vector<std::u16string> arguments;
-  for (int i = 1; i < argc; ++i) arguments.push_back(base::AnsiToUtf16(argv[i]));
+  for (int i = 1; i < argc; ++i) arguments.push_back(base::Utf8ToUtf16(argv[i]));
   app->SetCommandLine(std::move(arguments));
   std::string path = ModulePath();
   app->m_appName = base::StemOf(base::FileNameOf(path));

@@ -110,12 +110,11 @@ void MarkTrusted(const std::string& linkPath, const gchar* text, gsize length) {
 
 }  // namespace
 
-bool CreateDesktopLink(const std::string& target, const std::u16string& linkPath16,
+bool CreateDesktopLink(const std::string& target, const std::string& linkPath,
                        const LinkFace& face) {
-  const std::string linkPath = base::Utf16ToUtf8(linkPath16);
   GKeyFile* file = g_key_file_new();
   g_key_file_set_string(file, "Desktop Entry", "Type", "Application");
-  g_key_file_set_string(file, "Desktop Entry", "Name", base::Utf16ToUtf8(face.name).c_str());
+  g_key_file_set_string(file, "Desktop Entry", "Name", face.name.c_str());
   g_key_file_set_string(file, "Desktop Entry", "Exec", QuotedExec(target).c_str());
   g_key_file_set_string(file, "Desktop Entry", "Terminal", "false");
   if (!face.iconFile.empty())

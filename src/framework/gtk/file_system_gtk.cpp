@@ -31,10 +31,6 @@ bool FileExists(const std::string& path) {
   return access(path.c_str(), F_OK) == 0;
 }
 
-bool RemoveFile(const std::string& path) {
-  return unlink(path.c_str()) == 0;
-}
-
 std::FILE* OpenNewFile(const std::string& path) {
   const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
   if (fd < 0) return nullptr;

@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "base/file.h"
 #include "base/text.h"
 #include "framework/file_system.h"
 #include "framework/http.h"
@@ -178,7 +179,7 @@ bool HttpDownload(const std::string& url, const std::string& path, int stallSeco
   }
   const bool ok = std::fclose(file) == 0 && written && got == 0;
   if (ok) fetch.Finished();
-  if (!ok) std::remove(path.c_str());
+  if (!ok) base::RemoveFile(path);
   return ok;
 }
 

@@ -6,10 +6,13 @@
 #include <shobjidl.h>
 
 #include "base/path.h"
-#include "base/text.h"
+#include "base/wide.h"
 #include "framework/desktop_link.h"
 
 namespace framework {
+
+using base::FromWide;
+using base::Wide;
 
 const char kLinkExtension[] = ".lnk";
 
@@ -28,26 +31,36 @@ class ComScope {
   bool m_ok;
 };
 
-std::wstring Wide(const std::string& ansi) {
-  const std::u16string text = base::AnsiToUtf16(ansi);
-  return std::wstring(text.begin(), text.end());
+// The target as the link's item list names it, in UTF-16 throughout. The link's other copy of
+// the path may have been written in the system code page (Wine writes only that one), which
+// can't spell every folder.
+bool TargetOf(IShellLinkW* link, std::string* target) {
+  wchar_t path[MAX_PATH] = {};
+  LPITEMIDLIST items = nullptr;
+  bool ok = SUCCEEDED(link->GetIDList(&items)) && items && SHGetPathFromIDListW(items, path);
+  CoTaskMemFree(items);
+  if (!ok) ok = SUCCEEDED(link->GetPath(path, MAX_PATH, nullptr, 0));
+  if (ok) *target = FromWide(path, wcslen(path));
+  return ok;
 }
 
 }  // namespace
 
 std::string DesktopFolder() {
-  char path[MAX_PATH] = {};
-  return SHGetSpecialFolderPathA(nullptr, path, CSIDL_DESKTOPDIRECTORY, FALSE) ? path : "";
+  wchar_t path[MAX_PATH] = {};
+  return SHGetSpecialFolderPathW(nullptr, path, CSIDL_DESKTOPDIRECTORY, FALSE)
+             ? FromWide(path, wcslen(path))
+             : std::string();
 }
 
 bool ListLinkFiles(const std::string& folder, std::vector<std::string>* names) {
   names->clear();
-  WIN32_FIND_DATAA found;
-  HANDLE search = FindFirstFileA((folder + "\\*.lnk").c_str(), &found);
+  WIN32_FIND_DATAW found;
+  HANDLE search = FindFirstFileW(Wide(folder + "\\*.lnk").c_str(), &found);
   if (search == INVALID_HANDLE_VALUE) return false;
   do {
-    names->push_back(found.cFileName);
-  } while (FindNextFileA(search, &found));
+    names->push_back(FromWide(found.cFileName, wcslen(found.cFileName)));
+  } while (FindNextFileW(search, &found));
   FindClose(search);
   return true;
 }
@@ -61,10 +74,7 @@ bool ReadLinkTarget(const std::string& linkPath, std::string* target) {
   IPersistFile* file = nullptr;
   bool ok = false;
   if (SUCCEEDED(link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file)))) {
-    wchar_t path[MAX_PATH] = {};
-    ok = SUCCEEDED(file->Load(Wide(linkPath).c_str(), STGM_READ)) &&
-         SUCCEEDED(link->GetPath(path, MAX_PATH, nullptr, 0));
-    if (ok) *target = base::Utf16ToAnsi(std::u16string(path, path + wcslen(path)));
+    ok = SUCCEEDED(file->Load(Wide(linkPath).c_str(), STGM_READ)) && TargetOf(link, target);
     file->Release();
   }
   link->Release();
@@ -77,7 +87,7 @@ std::string LinkTargetProblem(const std::string&) {
 
 // The shell names a link after its file and shows the target's own icon. The client starts in
 // its own folder, where an update leaves what the next start removes.
-bool CreateDesktopLink(const std::string& target, const std::u16string& linkPath, const LinkFace&) {
+bool CreateDesktopLink(const std::string& target, const std::string& linkPath, const LinkFace&) {
   ComScope com;
   IShellLinkW* link = nullptr;
   if (!com.ok() || FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER,
@@ -88,7 +98,7 @@ bool CreateDesktopLink(const std::string& target, const std::u16string& linkPath
   IPersistFile* file = nullptr;
   bool ok = false;
   if (SUCCEEDED(link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file)))) {
-    ok = SUCCEEDED(file->Save(reinterpret_cast<const wchar_t*>(linkPath.c_str()), FALSE));
+    ok = SUCCEEDED(file->Save(Wide(linkPath).c_str(), FALSE));
     file->Release();
   }
   link->Release();

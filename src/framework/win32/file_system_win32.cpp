@@ -6,6 +6,7 @@
 #include <io.h>
 
 #include "base/path.h"
+#include "base/wide.h"
 #include "framework/file_system.h"
 
 namespace framework {
@@ -13,28 +14,34 @@ namespace framework {
 const bool kExecutableNamesCarryExtension = true;
 const char kPathSeparator = '\\';
 
+using base::FromWide;
+using base::Wide;
+
+namespace {
+
+// Windows' long paths: up to 32767 units, past the MAX_PATH that the 8-bit calls keep to.
+constexpr DWORD kLongPathUnits = 32768;
+
+}  // namespace
+
 std::string ModulePath() {
-  char path[MAX_PATH] = {};
-  DWORD length = GetModuleFileNameA(GetModuleHandleW(nullptr), path, MAX_PATH);
-  return std::string(path, length);
+  std::wstring path(kLongPathUnits, L'\0');
+  const DWORD length = GetModuleFileNameW(nullptr, &path[0], kLongPathUnits);
+  return length < kLongPathUnits ? FromWide(path.data(), length) : std::string();
 }
 
 std::string CurrentDirectory() {
-  char path[MAX_PATH] = {};
-  DWORD length = GetCurrentDirectoryA(MAX_PATH, path);
-  return length < MAX_PATH ? std::string(path, length) : std::string();
+  std::wstring path(kLongPathUnits, L'\0');
+  const DWORD length = GetCurrentDirectoryW(kLongPathUnits, &path[0]);
+  return length < kLongPathUnits ? FromWide(path.data(), length) : std::string();
 }
 
 bool FileExists(const std::string& path) {
-  return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
-}
-
-bool RemoveFile(const std::string& path) {
-  return DeleteFileA(path.c_str()) != 0;
+  return GetFileAttributesW(Wide(path).c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
 std::FILE* OpenNewFile(const std::string& path) {
-  HANDLE handle = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+  HANDLE handle = CreateFileW(Wide(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle == INVALID_HANDLE_VALUE) return nullptr;
   const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_WRONLY | _O_BINARY);
@@ -51,50 +58,51 @@ std::FILE* OpenNewFile(const std::string& path) {
 // checked here is that the name leads to a real folder and not through a link elsewhere.
 bool EnsurePrivateFolder(const std::string& path) {
   if (path.empty()) return false;
-  CreateDirectoryA(path.c_str(), nullptr);
-  const DWORD attributes = GetFileAttributesA(path.c_str());
+  CreateDirectoryW(Wide(path).c_str(), nullptr);
+  const DWORD attributes = GetFileAttributesW(Wide(path).c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) &&
          !(attributes & FILE_ATTRIBUTE_REPARSE_POINT);
 }
 
 void RemoveFilesIn(const std::string& folder) {
   if (folder.empty()) return;
-  WIN32_FIND_DATAA found{};
-  HANDLE search = FindFirstFileA((folder + "\\*").c_str(), &found);
+  WIN32_FIND_DATAW found{};
+  HANDLE search = FindFirstFileW(Wide(folder + "\\*").c_str(), &found);
   if (search == INVALID_HANDLE_VALUE) return;
   do {
     if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
-      DeleteFileA((folder + "\\" + found.cFileName).c_str());
-  } while (FindNextFileA(search, &found));
+      DeleteFileW((Wide(folder) + L"\\" + found.cFileName).c_str());
+  } while (FindNextFileW(search, &found));
   FindClose(search);
 }
 
 std::vector<std::string> SubfolderNames(const std::string& folder) {
   std::vector<std::string> names;
   if (folder.empty()) return names;
-  WIN32_FIND_DATAA found{};
-  HANDLE search = FindFirstFileA((folder + "\\*").c_str(), &found);
+  WIN32_FIND_DATAW found{};
+  HANDLE search = FindFirstFileW(Wide(folder + "\\*").c_str(), &found);
   if (search == INVALID_HANDLE_VALUE) return names;
   do {
-    const std::string name = found.cFileName;
+    const std::string name = FromWide(found.cFileName);
     if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) &&
         !(found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) && name != "." && name != "..")
       names.push_back(name);
-  } while (FindNextFileA(search, &found));
+  } while (FindNextFileW(search, &found));
   FindClose(search);
   return names;
 }
 
 bool RemoveFolder(const std::string& folder) {
   RemoveFilesIn(folder);
-  return RemoveDirectoryA(folder.c_str()) != 0;
+  return RemoveDirectoryW(Wide(folder).c_str()) != 0;
 }
 
 // Opened without sharing: nobody else opens the file, or deletes it, while the handle lives.
 // The handle is inheritable only where it is handed on.
 FileLock TryLockFile(const std::string& path) {
-  HANDLE file = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
-                            FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  HANDLE file =
+      CreateFileW(Wide(path).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
+                  FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
   if (file == INVALID_HANDLE_VALUE) return kNoLock;
   BY_HANDLE_FILE_INFORMATION info{};
   if (!GetFileInformationByHandle(file, &info) ||
@@ -110,15 +118,16 @@ void ReleaseFileLock(FileLock lock) {
 }
 
 std::string AppDataFolder() {
-  char roaming[MAX_PATH] = {};
-  if (FAILED(SHGetFolderPathA(nullptr, CSIDL_APPDATA | CSIDL_FLAG_CREATE, nullptr,
+  wchar_t roaming[MAX_PATH] = {};
+  if (FAILED(SHGetFolderPathW(nullptr, CSIDL_APPDATA | CSIDL_FLAG_CREATE, nullptr,
                               SHGFP_TYPE_CURRENT, roaming)))
     return {};
   // Named after the executable: the browser control keeps the pages' data per user itself,
   // so nothing here needs to follow the brand.
   const std::string name = base::StemOf(base::FileNameOf(ModulePath()));
-  const std::string folder = std::string(roaming) + "\\" + (name.empty() ? "launcher" : name);
-  CreateDirectoryA(folder.c_str(), nullptr);
+  const std::string folder =
+      FromWide(roaming, wcslen(roaming)) + "\\" + (name.empty() ? "launcher" : name);
+  CreateDirectoryW(Wide(folder).c_str(), nullptr);
   return folder;
 }
 

@@ -12,7 +12,9 @@
 #include <thread>
 #include <vector>
 
+#include "base/file.h"
 #include "base/text.h"
+#include "base/wide.h"
 #include "framework/file_system.h"
 #include "framework/http.h"
 
@@ -29,11 +31,6 @@ struct HttpRequest {
   InternetHandle connection;
   InternetHandle request;
 };
-
-std::wstring Widen(const std::string& text) {
-  const std::u16string wide = base::AnsiToUtf16(text);
-  return std::wstring(wide.begin(), wide.end());
-}
 
 void SetTimeouts(HINTERNET handle, int seconds) {
   DWORD milliseconds = static_cast<DWORD>(seconds) * 1000;
@@ -52,7 +49,7 @@ struct HttpTarget {
 
 // Only http and https URLs with a host name are fetched.
 bool CrackHttpUrl(const std::string& url, HttpTarget* target) {
-  const std::wstring wide = Widen(url);
+  const std::wstring wide = base::Wide(url);
   URL_COMPONENTSW parts{};
   parts.dwStructSize = sizeof parts;
   parts.dwHostNameLength = parts.dwUrlPathLength = parts.dwExtraInfoLength = 1;
@@ -118,9 +115,9 @@ std::string RedirectTarget(HINTERNET request, const std::string& from) {
   if (!HttpQueryInfoW(request, HTTP_QUERY_LOCATION, location, &size, nullptr)) return {};
   wchar_t combined[2048] = {};
   DWORD length = 2048;
-  if (!InternetCombineUrlW(Widen(from).c_str(), location, combined, &length, ICU_NO_ENCODE))
+  if (!InternetCombineUrlW(base::Wide(from).c_str(), location, combined, &length, ICU_NO_ENCODE))
     return {};
-  const std::string target = base::Utf16ToAnsi(std::u16string(combined, combined + length));
+  const std::string target = base::FromWide(combined, length);
   HttpTarget checked;
   return CrackHttpUrl(target, &checked) ? target : std::string();
 }
@@ -252,7 +249,7 @@ bool HttpDownload(const std::string& url, const std::string& path, int stallSeco
     return std::fwrite(data, 1, n, file) == n;
   });
   const bool ok = std::fclose(file) == 0 && read;
-  if (!ok) std::remove(path.c_str());
+  if (!ok) base::RemoveFile(path);
   Close(&http);
   return ok;
 }

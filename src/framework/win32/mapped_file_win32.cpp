@@ -1,6 +1,6 @@
 #include <windows.h>
 
-#include "base/text.h"
+#include "base/wide.h"
 #include "framework/mapped_file.h"
 
 namespace framework {
@@ -20,10 +20,8 @@ MappedFile::~MappedFile() {
 }
 
 MappedFile::Result MappedFile::Open(const std::string& path) {
-  const char16_t* widePath = base::WidenText(path.c_str(), false);
-  if (widePath == nullptr) return Result::kOpenFailed;
-  m_handles->file = CreateFileW(reinterpret_cast<const wchar_t*>(widePath), GENERIC_READ,
-                                FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  m_handles->file = CreateFileW(base::Wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                OPEN_EXISTING, 0, nullptr);
   if (m_handles->file == INVALID_HANDLE_VALUE) return Result::kOpenFailed;
   m_size = GetFileSize(m_handles->file, nullptr);
   m_handles->mapping = CreateFileMappingW(m_handles->file, nullptr, PAGE_READONLY, 0, 0, nullptr);

@@ -2,14 +2,13 @@
 
 #include <string>
 
-#include "base/text.h"
+#include "base/wide.h"
 #include "framework/process.h"
 
 namespace framework {
 
 bool StartProcess(const std::string& path) {
-  const std::u16string wide = base::AnsiToUtf16(path);
-  const std::wstring application(wide.begin(), wide.end());
+  const std::wstring application = base::Wide(path);
   if (application.empty()) return false;
   // The program is named on its own; the quoted command line only gives it its argv[0], so no
   // part of a path with spaces can be taken for another program.
