@@ -27,8 +27,6 @@ class LauncherApp : public framework::CWinApp {
   bool InitInstance() override;
   int ExitInstance() override;
 
-  config::ConfigPackage& GetConfig() { return config; }
-  game::CGameDialog* GetGameDialog() const { return gameDialog.get(); }
   void SetGameUrl(const std::string& text) { gameUrl = text; }
 
   uintptr_t gdiplusToken = 0;

@@ -27,10 +27,8 @@ void LauncherApp::OpenGameWindow(const std::string& url) {
   update::HoldReplacementsFromNow();
   gameDialog = std::make_unique<game::CGameDialog>(config, nullptr);
   gameDialog->SetGameUrl(url);
-  m_pMainWnd = gameDialog.get();
   gameDialog->DoModal();
   const bool restart = gameDialog->RestartRequested();
-  m_pMainWnd = nullptr;
   gameDialog.reset();
   // The player's quit is final: a waiting update is installed, and nothing starts. A new
   // client that was asked for is the waiting update's build, when one waits.

@@ -10,12 +10,21 @@
 
 namespace config {
 
+const char kMemberFolder[] = "config/";
 const char kConfigMember[] = "config/cg.txt";
 const char kLauncherImage[] = "config/main1.png";
 const char kSkinSheet[] = "config/style.png";
 const char kLogoImage[] = "config/logo.png";
 const char kBrandIcon[] = "config/icon.png";
 const char kStartupCaption[] = "启动失败";
+
+std::string LinkButtonMember(int number, bool pressed) {
+  return kMemberFolder + std::to_string(number) + (pressed ? "_d.png" : "_n.png");
+}
+
+std::string MemberFileName(const std::string& member) {
+  return member.substr(member.rfind('/') + 1);
+}
 
 ConfigPackage::ConfigPackage() : ini(false, false, false) {}
 
@@ -99,15 +108,15 @@ void ConfigPackage::ReadFields(const char* section, const std::vector<FieldSpec>
     char* target = base + field.offset;
     switch (field.kind) {
       case FieldKind::kInt:
-        *reinterpret_cast<int32_t*>(target) = GetInt(section, field.key, field.defaultInt);
+        *reinterpret_cast<int32_t*>(target) = GetInt(section, field.key, DefaultInt(field));
         break;
       case FieldKind::kFlag:
-        *reinterpret_cast<bool*>(target) = GetInt(section, field.key, field.defaultInt) > 0;
+        *reinterpret_cast<bool*>(target) = GetInt(section, field.key, DefaultInt(field)) > 0;
         break;
       case FieldKind::kText:
         base::CopyBounded(
             target, field.capacity,
-            FitText(GetText(section, field.key, field.defaultText), field.capacity, field.shape)
+            FitText(GetText(section, field.key, DefaultText(field)), field.capacity, field.shape)
                 .c_str());
         break;
     }

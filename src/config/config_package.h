@@ -21,12 +21,18 @@
 
 namespace config {
 
-// Members of the archive that the client reads.
+// Members of the archive that the client reads: the files of the brand's folder, under
+// kMemberFolder.
+extern const char kMemberFolder[];   // "config/"
 extern const char kConfigMember[];   // "config/cg.txt"
 extern const char kLauncherImage[];  // "config/main1.png"
 extern const char kSkinSheet[];      // "config/style.png"
 extern const char kLogoImage[];      // "config/logo.png"
 extern const char kBrandIcon[];      // "config/icon.png", optional
+// Link button `number`'s picture ("config/3_n.png"), or its pressed face ("config/3_d.png").
+std::string LinkButtonMember(int number, bool pressed);
+// The name of a member's file in the brand's folder ("main1.png").
+std::string MemberFileName(const std::string& member);
 // The largest brand icon, a side in pixels: desktops show 256 at most, and a larger picture
 // only costs the start its decoding.
 constexpr int kMaxBrandIconSide = 1024;

@@ -54,7 +54,7 @@ struct GlobalSettings {
 enum class LinkType : int32_t { kLinkButton = 1, kMinimize = 2, kClose = 3, kWebPage = 4 };
 
 struct LinkEntry {
-  char url[256] = {};
+  char url[256] = "_blank";
   int32_t x = 0;
   int32_t y = 0;
   int32_t width = 0;

@@ -1,6 +1,7 @@
 // The keys of the configuration text, as data: one table per section kind, naming each key,
-// its kind, where it is kept and its default. Parsing, the packaging tool's checks and its
-// report all walk these tables.
+// its kind and where it is kept. A key's default is its field's value in a record as
+// settings.h makes it. Parsing, the packaging tool's checks and its report all walk these
+// tables.
 #pragma once
 
 #include <cstddef>
@@ -18,12 +19,15 @@ enum class TextShape { kPlain, kUrl, kList };
 struct FieldSpec {
   const char* key;
   FieldKind kind;
-  size_t offset;    // of the field in its record
-  size_t capacity;  // text fields: bytes, terminator included
-  int defaultInt;
-  const char* defaultText;
+  size_t offset;         // of the field in its record
+  size_t capacity;       // text fields: bytes, terminator included
+  const void* defaults;  // a default record; null: 0 and ""
   TextShape shape = TextShape::kPlain;
 };
+
+// What a missing key leaves in its field.
+int DefaultInt(const FieldSpec& field);
+const char* DefaultText(const FieldSpec& field);
 
 // What a field of `capacity` bytes (terminator included) keeps of `value`.
 std::string FitText(const std::string& value, size_t capacity, TextShape shape);

@@ -31,8 +31,6 @@ class CWinApp {
 
   static CWinApp* Current() { return s_current; }
 
-  CWnd* m_pMainWnd = nullptr;
-
  protected:
   int m_exitCode = 0;
 

@@ -1,6 +1,5 @@
 #include "launcher/launcher_dialogs.h"
 
-#include <cstdio>
 
 #include "base/log.h"
 #include "base/text.h"
@@ -86,17 +85,16 @@ bool CLauncherStandardDlg::OnInitDialog() {
 }
 
 bool CLauncherStandardDlg::CreateButton(const config::LinkEntry& entry, int number) {
-  char name[32];
-  std::snprintf(name, sizeof name, "config/%d_n.png", number);
   auto normal = std::make_shared<Bitmap>();
-  if (!m_config.LoadImageMember(name, normal.get())) return false;
+  if (!m_config.LoadImageMember(config::LinkButtonMember(number, false).c_str(), normal.get()))
+    return false;
   auto button = std::make_unique<toolkit::CxSkinButton>();
   const CRect rect{entry.x, entry.y, entry.x + normal->width(), entry.y + normal->height()};
   if (!button->Create(u"", WS_CHILD | WS_VISIBLE, rect, this, kButtonBaseId + entry.type))
     return false;
-  std::snprintf(name, sizeof name, "config/%d_d.png", number);
   auto down = std::make_shared<Bitmap>();
-  if (!m_config.LoadImageMember(name, down.get())) return false;
+  if (!m_config.LoadImageMember(config::LinkButtonMember(number, true).c_str(), down.get()))
+    return false;
   button->SetSkin(normal, down, nullptr, nullptr, nullptr, nullptr, 0, 0, 0);
   // The link is opened by the desktop, so only web and mail addresses are taken.
   if (base::IsConfiguredLink(entry.url)) button->SetLink(entry.url);

@@ -52,6 +52,11 @@ const SectionKind* FindSectionKind(const std::string& lowerName, int* number) {
   return nullptr;
 }
 
+// The brand folder's file that becomes `member`.
+std::string File(const std::string& member) {
+  return config::MemberFileName(member);
+}
+
 std::string Lower(std::string text) {
   std::transform(text.begin(), text.end(), text.begin(), ::tolower);
   return text;
@@ -76,8 +81,8 @@ bool IsSteeringNumber(const std::string& key) {
 
 // A key of section global that fills a field; the hand-off marker is a text like the others.
 const config::FieldSpec* FindGlobalField(const std::string& key) {
-  static const config::FieldSpec kGameHeader = {
-      config::kGameHeaderKey, config::FieldKind::kText, 0, config::kGameHeaderCapacity, 0, ""};
+  static const config::FieldSpec kGameHeader = {config::kGameHeaderKey, config::FieldKind::kText, 0,
+                                                config::kGameHeaderCapacity, nullptr};
   if (key == config::kGameHeaderKey) return &kGameHeader;
   return FindField(config::GlobalFields(), key);
 }
@@ -89,12 +94,13 @@ class Checker {
   CheckResult Run() {
     std::vector<uint8_t> text;
     std::error_code error;
-    if (fs::file_size(folder_ / "cg.txt", error) > config::kMaxConfigTextBytes && !error) {
+    if (fs::file_size(folder_ / File(config::kConfigMember), error) > config::kMaxConfigTextBytes &&
+        !error) {
       result_.errors.push_back("cg.txt is over " + std::to_string(config::kMaxConfigTextBytes) +
                                " bytes: the client shows \"读取ini文件失败\"");
       return result_;
     }
-    if (!ReadWholeFile(folder_ / "cg.txt", &text)) {
+    if (!ReadWholeFile(folder_ / File(config::kConfigMember), &text)) {
       result_.errors.push_back("cg.txt is missing: the client shows \"读取ini文件失败\"");
       return result_;
     }
@@ -375,7 +381,7 @@ class Checker {
   // Optional: without it the client shows its built-in icon. Its size comes from the PNG
   // header, so an icon far too large is refused without being decoded.
   void CheckBrandIcon() {
-    const fs::path path = folder_ / "icon.png";
+    const fs::path path = folder_ / File(config::kBrandIcon);
     std::error_code error;
     if (!fs::exists(path, error)) return;
     std::vector<uint8_t> head(framework::kPngHeaderBytes);
@@ -392,7 +398,8 @@ class Checker {
                                std::to_string(kLargestUsefulIcon) + " is plenty");
       return;
     }
-    if (!CheckPicture("icon.png", false, "the brand's icon: the client shows its built-in icon") ||
+    if (!CheckPicture(File(config::kBrandIcon), false,
+                      "the brand's icon: the client shows its built-in icon") ||
         !sized)
       return;
     if (width != height)
@@ -410,16 +417,19 @@ class Checker {
   static constexpr uint32_t kLargestIcon = config::kMaxBrandIconSide;  // the client's own limit
 
   void CheckPictures() {
-    CheckPicture("main1.png", true, "the launcher window: the client shows \"读取图片失败\"");
-    CheckPicture("style.png", true, "the game window's skin sheet: it shows no frame or buttons");
-    CheckPicture("logo.png", false, "the game window's logo");
+    CheckPicture(File(config::kLauncherImage), true,
+                 "the launcher window: the client shows \"读取图片失败\"");
+    CheckPicture(File(config::kSkinSheet), true,
+                 "the game window's skin sheet: it shows no frame or buttons");
+    CheckPicture(File(config::kLogoImage), false, "the game window's logo");
     CheckBrandIcon();
     for (size_t i = 0; i < package_.links.size(); ++i) {
       int type = package_.links[i].type;
       if (type < 1 || type > 3) continue;
-      const std::string number = std::to_string(i + 1);
-      CheckPicture(number + "_n.png", false, "link" + number + " button");
-      CheckPicture(number + "_d.png", false, "link" + number + " button, pressed");
+      const int number = static_cast<int>(i + 1);
+      const std::string link = "link" + std::to_string(number);
+      CheckPicture(File(config::LinkButtonMember(number, false)), false, link + " button");
+      CheckPicture(File(config::LinkButtonMember(number, true)), false, link + " button, pressed");
     }
   }
 

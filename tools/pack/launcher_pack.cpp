@@ -112,7 +112,7 @@ bool CollectMembers(const fs::path& folder, std::vector<pack::ArchiveMember>* me
   std::sort(files.begin(), files.end());
   for (const fs::path& file : files) {
     pack::ArchiveMember member;
-    member.name = "config/" + file.lexically_relative(folder).generic_string();
+    member.name = config::kMemberFolder + file.lexically_relative(folder).generic_string();
     if (fs::file_size(file, error) > config::kMaxMemberBytes || error) {
       std::cerr << "launcher-pack: " << file << " is over " << config::kMaxMemberBytes
                 << " bytes: the client would not read it\n";
