@@ -3,6 +3,7 @@
 #include "base/log.h"
 #include "base/text.h"
 #include "common/page_trust.h"
+#include "framework/shell.h"
 #include "framework/window.h"
 
 namespace common {

@@ -1,6 +1,8 @@
 // What dialogs do alike on every platform: the answers to the dialog manager's messages.
 #include "framework/window.h"
 
+#include "framework/input.h"
+
 namespace framework {
 
 bool CDialog::Create(int templateId, CWnd* parent, const CRect* rect) {

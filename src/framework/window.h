@@ -204,10 +204,6 @@ class CDialog : public CWnd {
   int m_focusControlId = 0;
 };
 
-// Hands a key message that a dialog took to its target, as the dialog manager does; called
-// from the dialog's pre-translation of the message being filtered.
-void DispatchDialogKey(const MSG& msg);
-
 class CButton : public CWnd {
  public:
   bool Create(const std::u16string& caption, UINT style, const CRect& rect, CWnd* parent,
@@ -250,25 +246,9 @@ struct CBrush {
 // message arrives, loses it.
 bool PostMessageTo(HWND window, UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
 
-// Opens a URL or file with the desktop's default handler, as the shell's "open" verb does.
-bool ShellOpen(const std::u16string& target);
-
 // The next control of `current`'s group (controls from one with WS_GROUP up to the next),
 // wrapping around at the group's end; `current` itself when it is alone.
 CWnd* GetNextDlgGroupItem(CWnd* parent, CWnd* current);
-
-// The desktop area not taken by panels, in screen coordinates, of the primary monitor.
-CRect GetWorkArea();
-CSize GetScreenSize();
-// The same of the monitor that holds most of `window` (its place on the screen, and the part
-// panels leave), so that a window maximised or made full screen stays on its own monitor.
-CRect GetMonitorRect(const CWnd* window);
-CRect GetWorkArea(const CWnd* window);
-// Whether VK_SHIFT, VK_CONTROL or the left mouse button (VK_LBUTTON) is held down now.
-bool IsKeyDown(UINT virtualKey);
-
-// Milliseconds since some fixed moment, wrapping as the Windows tick count does.
-uint32_t GetTickCount();
 
 // A static control showing a picture at its own size.
 class CStatic : public CWnd {
@@ -279,33 +259,5 @@ class CStatic : public CWnd {
  private:
   Bitmap m_picture;
 };
-
-// A popup menu of string items; the chosen item arrives at the owner as WM_COMMAND.
-class CMenu {
- public:
-  struct Item {
-    UINT id;
-    std::u16string text;
-  };
-
-  void AppendMenu(UINT id, const std::u16string& text) { m_items.push_back({id, text}); }
-  // Shows the menu at a screen point until an item is chosen or the menu is dismissed.
-  void TrackPopupMenu(CPoint screen, CWnd* owner);
-  const std::vector<Item>& items() const { return m_items; }
-
- private:
-  std::vector<Item> m_items;
-};
-
-// A system-wide hot key; WM_HOTKEY with `id` reaches `window` when it is pressed anywhere.
-bool RegisterHotKey(CWnd* window, int id, UINT modifiers, UINT virtualKey);
-
-// The notification-area icon of a window. A click on it arrives as `callbackMessage` with
-// wParam `id` and lParam WM_LBUTTONUP; a right click, with WM_RBUTTONUP, and the window then
-// shows `menu` itself. Trays that show a menu of their own (StatusNotifierItem hosts) show
-// `menu`, led by an entry named `tip` that stands for the click; its commands reach the
-// window as WM_COMMAND. Adding it again keeps one icon.
-bool AddTrayIcon(CWnd* window, UINT id, UINT callbackMessage, const std::u16string& tip,
-                 const CMenu& menu);
 
 }  // namespace framework

@@ -4,6 +4,8 @@
 #include "base/text.h"
 #include "common/page_trust.h"
 #include "config/skin_rules.h"
+#include "framework/input.h"
+#include "framework/shell.h"
 #include "game/bridge_rules.h"
 
 namespace game {

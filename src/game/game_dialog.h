@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "config/config_package.h"
+#include "framework/menu.h"
 #include "framework/window.h"
 #include "game/frame_rules.h"
 #include "toolkit/skin_button.h"

@@ -6,6 +6,7 @@
 #include "common/close_question.h"
 #include "framework/file_system.h"
 #include "framework/message_box.h"
+#include "framework/tray.h"
 #include "toolkit/browser_cache.h"
 
 namespace game {

@@ -3,6 +3,7 @@
 #include "game/game_dialog.h"
 
 #include "config/skin_rules.h"
+#include "framework/shell.h"
 #include "game/frame_rules.h"
 
 namespace game {

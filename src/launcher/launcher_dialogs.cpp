@@ -6,6 +6,7 @@
 #include "common/close_question.h"
 #include "common/new_window.h"
 #include "common/page_trust.h"
+#include "framework/input.h"
 #include "launcher/handoff.h"
 #include "update/update_worker.h"
 

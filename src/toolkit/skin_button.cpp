@@ -1,5 +1,7 @@
 #include "toolkit/skin_button.h"
 
+#include "framework/shell.h"
+
 namespace toolkit {
 
 using framework::CPoint;

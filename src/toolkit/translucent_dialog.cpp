@@ -1,5 +1,8 @@
 #include "toolkit/translucent_dialog.h"
 
+#include "framework/input.h"
+#include "framework/shell.h"
+
 namespace toolkit {
 
 using framework::CPoint;

@@ -8,6 +8,7 @@
 #include "base/file.h"
 #include "base/log.h"
 #include "framework/file_system.h"
+#include "framework/input.h"
 #include "framework/window.h"
 #include "update/replacement.h"
 #include "update/update_rules.h"

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "com_fakes.h"
+#include "framework/input.h"
 #include "framework/window.h"
 #include "game/bridge_rules.h"
 #include "toolkit/skin_button.h"

@@ -14,7 +14,11 @@
 #include <vector>
 
 #include "framework/app_icon.h"
+#include "framework/input.h"
+#include "framework/menu.h"
 #include "framework/message_box.h"
+#include "framework/shell.h"
+#include "framework/tray.h"
 #include "framework/win32/native_win32.h"  // the backend's own records, which these tests read
 #include "framework/window.h"
 #include "toolkit/translucent_dialog.h"

@@ -1,6 +1,10 @@
 // Input on GTK: GDK events become Win32 messages. Every input event first passes a global
 // event hook, which offers it to PreTranslateMessage and can hold it back while a dialog
-// starts; the widgets' own signals then translate what reaches them.
+// starts; the widgets' own signals then translate what reaches them. The hot key is an X11
+// key grab on the root window.
+#include <X11/Xlib.h>
+#include <X11/keysym.h>
+#include <gdk/gdkx.h>
 #include <gtk/gtk.h>
 
 #include <algorithm>
@@ -9,6 +13,7 @@
 
 #include "framework/gtk/key_map.h"
 #include "framework/gtk/native_gtk.h"
+#include "framework/input.h"
 #include "framework/window.h"
 
 namespace framework {
@@ -445,6 +450,78 @@ bool IsKeyDown(UINT virtualKey) {
   if (virtualKey == VK_SHIFT) return state & GDK_SHIFT_MASK;
   if (virtualKey == VK_CONTROL) return state & GDK_CONTROL_MASK;
   return false;
+}
+
+// ---- The hot key: an X11 key grab on the root window ----------------------------------
+
+namespace {
+
+// The keys that give a virtual key, each with the lock states it counts in. Num Lock and Caps
+// Lock don't matter, except on the keypad: its 7 is Home only with Num Lock off, as on Windows.
+struct KeyGrab {
+  KeySym sym;
+  std::vector<unsigned> locks;
+};
+
+std::vector<KeyGrab> GrabsOf(UINT virtualKey) {
+  const std::vector<unsigned> anyLocks = {0u, unsigned(Mod2Mask), unsigned(LockMask),
+                                          unsigned(Mod2Mask | LockMask)};
+  if ((virtualKey >= 'A' && virtualKey <= 'Z') || (virtualKey >= '0' && virtualKey <= '9'))
+    return {{virtualKey, anyLocks}};
+  if (virtualKey >= VK_F1 && virtualKey <= VK_F1 + 11)
+    return {{XK_F1 + (virtualKey - VK_F1), anyLocks}};
+  if (virtualKey == VK_HOME) return {{XK_Home, anyLocks}, {XK_KP_Home, {0u, unsigned(LockMask)}}};
+  return {};
+}
+
+struct HotKey {
+  CWnd* window;
+  int id;
+  KeyCode code;
+};
+
+std::vector<HotKey>& HotKeys() {
+  static std::vector<HotKey> keys;
+  return keys;
+}
+
+GdkFilterReturn RootFilter(GdkXEvent* xevent, GdkEvent*, gpointer) {
+  auto* event = static_cast<XEvent*>(xevent);
+  if (event->type != KeyPress) return GDK_FILTER_CONTINUE;
+  for (const HotKey& key : HotKeys()) {
+    if (event->xkey.keycode != key.code || !LiveWindows().count(key.window)) continue;
+    key.window->PostMessage(WM_HOTKEY, key.id, 0);
+    return GDK_FILTER_REMOVE;
+  }
+  return GDK_FILTER_CONTINUE;
+}
+
+}  // namespace
+
+bool RegisterHotKey(CWnd* window, int id, UINT modifiers, UINT virtualKey) {
+  GdkDisplay* display = gdk_display_get_default();
+  if (!GDK_IS_X11_DISPLAY(display) || modifiers != 0) return false;
+  Display* x = GDK_DISPLAY_XDISPLAY(display);
+  Window root = DefaultRootWindow(x);
+  bool grabbed = false;
+  gdk_x11_display_error_trap_push(display);
+  for (const KeyGrab& grab : GrabsOf(virtualKey)) {
+    const KeyCode code = XKeysymToKeycode(x, grab.sym);
+    if (code == 0) continue;
+    for (unsigned locks : grab.locks)
+      XGrabKey(x, code, locks, root, True, GrabModeAsync, GrabModeAsync);
+    HotKeys().push_back({window, id, code});
+    grabbed = true;
+  }
+  const bool ok = gdk_x11_display_error_trap_pop(display) == 0 && grabbed;
+  static bool filtering = false;
+  if (!filtering) gdk_window_add_filter(gdk_get_default_root_window(), RootFilter, nullptr);
+  filtering = true;
+  return ok;
+}
+
+uint32_t GetTickCount() {
+  return static_cast<uint32_t>(g_get_monotonic_time() / 1000);
 }
 
 }  // namespace framework

@@ -9,6 +9,8 @@
 #include "base/text.h"
 #include "framework/app_icon.h"
 #include "framework/gtk/native_gtk.h"
+#include "framework/menu.h"
+#include "framework/tray.h"
 #include "framework/window.h"
 
 namespace framework {

@@ -48,6 +48,10 @@ inline HWND WindowHandle(const CWnd* window) {
   return window && window->native() ? window->native()->hwnd : nullptr;
 }
 
+inline const wchar_t* Wide(const std::u16string& text) {
+  return reinterpret_cast<const wchar_t*>(text.c_str());
+}
+
 // The system's cursors and icons are numbers in the shape of a name.
 inline const wchar_t* SystemResource(const char* id) {
   return reinterpret_cast<const wchar_t*>(id);
@@ -74,6 +78,8 @@ bool PreTranslateInput(const ::MSG& message);
 void SetActiveObject(HWND host, IOleInPlaceActiveObject* object);
 // Shows `text` as the tooltip of `window`; empty text removes it.
 void SetNativeTooltip(NativeWindow* window, const std::u16string& text);
+// Takes the window's notification-area icon away, if it has one.
+void RemoveTrayIcon(NativeWindow* window);
 
 // The client's icon at a size; owned by the backend, valid to the end.
 HICON AppIconHandle(int width, int height);

@@ -3,6 +3,8 @@
 // system.
 #include <windows.h>
 
+#include <commctrl.h>
+
 #include <mutex>
 #include <unordered_map>
 
@@ -11,10 +13,6 @@
 
 namespace framework {
 namespace {
-
-const wchar_t* Wide(const std::u16string& text) {
-  return reinterpret_cast<const wchar_t*>(text.c_str());
-}
 
 // The handle of each window object, for posting from any thread: a worker never reads a
 // window record that the interface thread may free meanwhile.
@@ -76,12 +74,7 @@ void WithdrawHandle(const CWnd* window) {
 NativeWindow::~NativeWindow() {
   auto found = Records().find(hwnd);
   if (found != Records().end() && found->second == this) Records().erase(found);
-  if (hasTray) {
-    NOTIFYICONDATAW icon = {sizeof(icon)};
-    icon.hWnd = hwnd;
-    icon.uID = trayId;
-    Shell_NotifyIconW(NIM_DELETE, &icon);
-  }
+  RemoveTrayIcon(this);
   if (tooltip) ::DestroyWindow(tooltip);
   if (backgroundBrush) DeleteObject(backgroundBrush);
 }
@@ -191,6 +184,15 @@ bool CWnd::PostMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   return found != Handles().end() && ::PostMessageW(found->second, message, wParam, lParam);
 }
 
+// Window handles are the system's own, which it checks on every post.
+HWND CWnd::GetSafeHwnd() const {
+  return WindowHandle(this);
+}
+
+bool PostMessageTo(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  return window && ::PostMessageW(window, message, wParam, lParam);
+}
+
 CRect CWnd::GetClientRect() const {
   RECT r{};
   if (HWND hwnd = WindowHandle(this)) ::GetClientRect(hwnd, &r);
@@ -292,6 +294,28 @@ void CWnd::SetWindowRgn(const Region& region) {
     DeleteObject(piece);
   }
   if (!::SetWindowRgn(hwnd, shape, TRUE)) DeleteObject(shape);  // the system owns it otherwise
+}
+
+void SetNativeTooltip(NativeWindow* window, const std::u16string& text) {
+  if (window->hwnd == nullptr) return;
+  std::u16string copy = text;  // the control doesn't change it, but takes a non-const pointer
+  TTTOOLINFOW tool = {};
+  tool.cbSize = sizeof(tool);
+  tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+  tool.hwnd = GetAncestor(window->hwnd, GA_ROOT);
+  tool.uId = reinterpret_cast<UINT_PTR>(window->hwnd);
+  tool.lpszText = reinterpret_cast<wchar_t*>(copy.data());
+  const auto toolParam = reinterpret_cast<LPARAM>(&tool);
+  if (window->tooltip) ::SendMessageW(window->tooltip, TTM_DELTOOLW, 0, toolParam);
+  if (text.empty()) return;
+  if (window->tooltip == nullptr) {
+    window->tooltip = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
+                                      WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT,
+                                      CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, tool.hwnd,
+                                      nullptr, GetModuleHandleW(nullptr), nullptr);
+    if (window->tooltip == nullptr) return;
+  }
+  ::SendMessageW(window->tooltip, TTM_ADDTOOLW, 0, toolParam);
 }
 
 void CWnd::SetTooltipText(const std::u16string& text) {
