@@ -31,4 +31,11 @@ bool CWnd::IsChild(const CWnd* window) const {
   return false;
 }
 
+bool PreTranslateThroughParents(MSG* msg) {
+  // A window that swallows the message may have ended itself: nothing of it is read after.
+  for (CWnd* window = msg->hwnd; window; window = window->GetParent())
+    if (window->PreTranslateMessage(msg)) return true;
+  return false;
+}
+
 }  // namespace framework

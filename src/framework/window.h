@@ -242,6 +242,11 @@ struct CBrush {
   COLORREF color = 0;
 };
 
+// Offers an input message to PreTranslateMessage of its window (`msg->hwnd`) and then of each
+// window around it, as every message loop does ahead of dispatch; true when one of them
+// swallowed it.
+bool PreTranslateThroughParents(MSG* msg);
+
 // Posts to the window of a handle from any thread; a window that is gone, or is gone when the
 // message arrives, loses it.
 bool PostMessageTo(HWND window, UINT message, WPARAM wParam = 0, LPARAM lParam = 0);

@@ -263,15 +263,11 @@ gboolean ReplayHeldInput(gpointer) {
   return g_heldInput.empty() ? G_SOURCE_REMOVE : G_SOURCE_CONTINUE;
 }
 
-// Offers an input message to PreTranslateMessage of the target window and its ancestors;
-// false when one of them swallowed it. A dialog that hands a key on to its target ends the
-// walk too, and the key goes on.
-bool PreTranslate(CWnd* target, MSG* msg) {
+// False when a filter swallowed the message. A dialog that hands a key on to its target ends
+// the walk too, and the key goes on.
+bool PreTranslate(MSG* msg) {
   g_dialogKey = false;
-  for (CWnd* window = target; window; window = window->GetParent()) {
-    if (window->PreTranslateMessage(msg)) return std::exchange(g_dialogKey, false);
-  }
-  return true;
+  return !PreTranslateThroughParents(msg) || std::exchange(g_dialogKey, false);
 }
 
 // Alt+F4 that no filter took closes the window, as the system's default handling does; a
@@ -308,7 +304,7 @@ void HandleEvent(GdkEvent* event) {
     PendingDoubleClick saved = g_lastPress;
     bool translated = TranslateEvent(target, event, &msg);
     g_lastPress = saved;
-    if (translated) deliver = PreTranslate(target, &msg) && !CloseOnAltF4(target, msg);
+    if (translated) deliver = PreTranslate(&msg) && !CloseOnAltF4(target, msg);
   }
   if (deliver) gtk_main_do_event(event);
   g_keyState = {};

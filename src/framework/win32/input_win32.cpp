@@ -58,11 +58,7 @@ bool PreTranslateInput(const ::MSG& message) {
   MSG msg{target, message.message, message.wParam, message.lParam, {message.pt.x, message.pt.y}};
   // A handler may run a loop of its own, which filters messages of its own meanwhile.
   const ::MSG* outer = std::exchange(g_filtered, &message);
-  bool taken = false;
-  for (CWnd* window = target; window; window = window->GetParent()) {
-    taken = window->PreTranslateMessage(&msg);
-    if (taken) break;  // the handler may have ended the window
-  }
+  const bool taken = PreTranslateThroughParents(&msg);
   g_filtered = outer;
   return taken;
 }
