@@ -63,7 +63,3 @@ int RunApplication(int, char**) {
 }
 
 }  // namespace framework
-
-int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
-  return framework::RunApplication(0, nullptr);
-}
