@@ -42,10 +42,11 @@ bool LauncherApp::InitInstance() {
                               base::Utf8ToUtf16(AppName()), MB_OK);
     return false;
   }
-  framework::EnableControlContainer();
+  const bool pagesCanShow = framework::EnableControlContainer();
   gdiplusToken = framework::ImagingStartup();
   const std::string currentDirectory = framework::CurrentDirectory();
   base::Log("start: " + framework::ModulePath());  // held until the brand names the folder
+  if (!pagesCanShow) base::Log("start: the system's embedding service (OLE) failed; no page shows");
   // Where the swap left them, and where the current folder has them as the system has it.
   update::RemoveUpdateLeftovers(base::FolderOf(framework::ModulePath()));
   update::RemoveUpdateLeftovers(currentDirectory);

@@ -7,8 +7,8 @@ std::string FileNameOf(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-std::string FolderOf(const std::string& path) {
-  const size_t slash = path.find_last_of("/\\");
+std::string FolderOf(const std::string& path, const char* separators) {
+  const size_t slash = path.find_last_of(separators);
   return slash == std::string::npos ? "." : path.substr(0, slash);
 }
 

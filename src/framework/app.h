@@ -44,7 +44,7 @@ class CWinApp {
 // Platform services that the start-up prepares; each returns false when unavailable.
 void InitCommonControls();
 bool SocketInit();
-void EnableControlContainer();
+bool EnableControlContainer();
 // Picture services; a token of 0 means start-up failed.
 uintptr_t ImagingStartup();
 void ImagingShutdown(uintptr_t token);

@@ -27,11 +27,6 @@ std::string ShellQuoted(const std::string& text) {
   return out + "'";
 }
 
-std::string FolderOf(const std::string& path) {
-  const size_t slash = path.find_last_of('/');
-  return slash == std::string::npos ? "." : path.substr(0, slash);
-}
-
 }  // namespace
 
 std::string EscapedPath(const std::string& path) {
@@ -178,7 +173,7 @@ std::string PosixScript(const std::string& exe, const std::string& downloaded,
                         const std::string& folder, bool startAfter) {
   const std::string name = base::FileNameOf(exe);
   const std::string staged = ShellQuoted(folder + "/" + name);
-  const std::string backup = ShellQuoted(FolderOf(exe) + "/" + kBackupName);
+  const std::string backup = ShellQuoted(base::FolderOf(exe, "/") + "/" + kBackupName);
   const std::string target = ShellQuoted(exe);
   // The builds it starts don't keep the instance's lock (descriptor 3).
   const std::string start = "exec " + target + " 3>&-\n";

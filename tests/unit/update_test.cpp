@@ -152,19 +152,24 @@ TEST(UpdateRules, TheScriptStartsByItsAbsolutePathWithoutAutoRunOrDelayedExpansi
 
 #ifndef _WIN32
 // The sh script run for real on stand-in builds, each of which notes that it ran.
+constexpr char kInstall[] = "install";
+// A Linux file name may hold a "\\".
+constexpr char kExecutable[] = "my\\launcher";
+
 class PosixScriptRun : public testing::Test {
  protected:
   void SetUp() override {
     char pattern[] = "/tmp/update-script-XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
     m_root = pattern;
-    ASSERT_EQ(std::system(("mkdir '" + m_root + "/install' '" + m_root + "/data'").c_str()), 0);
+    ASSERT_EQ(
+        std::system(("mkdir '" + m_root + "/" + kInstall + "' '" + m_root + "/data'").c_str()), 0);
     Write(exe(), Build("old"));
     Write(download(), Build("new"));
   }
   void TearDown() override { std::system(("rm -rf '" + m_root + "'").c_str()); }
 
-  std::string exe() const { return m_root + "/install/my launcher"; }
+  std::string exe() const { return m_root + "/" + kInstall + "/" + kExecutable; }
   std::string download() const { return m_root + "/data/42my launcher"; }
   // Notes its name, whether it was told the replacement failed, and whether it still holds
   // the instance's lock (descriptor 3).
@@ -208,7 +213,7 @@ TEST_F(PosixScriptRun, SwapsTheBuildsAndStartsTheNewOne) {
   Run(true);
   EXPECT_EQ(Read(m_root + "/ran"), "new \n");
   EXPECT_EQ(Read(exe()), Build("new"));
-  EXPECT_EQ(Listing("install"), (std::vector<std::string>{"Launcher_back_up.exe", "my launcher"}));
+  EXPECT_EQ(Listing(kInstall), (std::vector<std::string>{"Launcher_back_up.exe", kExecutable}));
   EXPECT_EQ(Listing("data"), std::vector<std::string>{"script"});
 }
 
@@ -217,7 +222,7 @@ TEST_F(PosixScriptRun, PutsTheOldBuildBackWhenTheSwapFails) {
   Run(true);
   EXPECT_EQ(Read(m_root + "/ran"), "old 1\n");  // told not to try the same update again
   EXPECT_EQ(Read(exe()), Build("old"));
-  EXPECT_EQ(Listing("install"), std::vector<std::string>{"my launcher"});
+  EXPECT_EQ(Listing(kInstall), std::vector<std::string>{kExecutable});
 }
 
 // After the player closed the client: the swap, and nothing started.
@@ -225,7 +230,7 @@ TEST_F(PosixScriptRun, InstallsTheNewBuildWithoutStartingIt) {
   Run(false);
   EXPECT_FALSE(Ran());
   EXPECT_EQ(Read(exe()), Build("new"));
-  EXPECT_EQ(Listing("install"), std::vector<std::string>{"my launcher"});
+  EXPECT_EQ(Listing(kInstall), std::vector<std::string>{kExecutable});
   EXPECT_EQ(Listing("data"), std::vector<std::string>{"script"});
 }
 
@@ -234,7 +239,7 @@ TEST_F(PosixScriptRun, LeavesTheOldBuildAndAMarkForTheNextStartWhenTheSwapFails)
   Run(false);
   EXPECT_FALSE(Ran());
   EXPECT_EQ(Read(exe()), Build("old"));
-  EXPECT_EQ(Listing("install"), std::vector<std::string>{"my launcher"});
+  EXPECT_EQ(Listing(kInstall), std::vector<std::string>{kExecutable});
   EXPECT_EQ(Listing("data"), (std::vector<std::string>{"Launcher_update.failed", "script"}));
 }
 #endif

@@ -11,7 +11,9 @@ void InitCommonControls() {}
 bool SocketInit() {
   return true;
 }
-void EnableControlContainer() {}
+bool EnableControlContainer() {
+  return true;
+}
 uintptr_t ImagingStartup() {
   return 1;
 }  // GdkPixbuf needs no start-up

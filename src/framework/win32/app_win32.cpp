@@ -24,8 +24,8 @@ bool SocketInit() {
   return WSAStartup(MAKEWORD(1, 1), &data) == 0;
 }
 
-void EnableControlContainer() {
-  OleInitialize(nullptr);
+bool EnableControlContainer() {
+  return SUCCEEDED(OleInitialize(nullptr));
 }
 
 uintptr_t ImagingStartup() {
