@@ -63,7 +63,7 @@ std::string TempFolder() {
 TempFile::TempFile(const std::string& name, const Bytes& content)
     : m_path(TempFolder() + framework::kPathSeparator + name) {
   if (std::FILE* out = base::OpenFile(m_path, "wb")) {
-    std::fwrite(content.data(), 1, content.size(), out);
+    if (!content.empty()) std::fwrite(content.data(), 1, content.size(), out);
     std::fclose(out);
   }
 }
