@@ -2,6 +2,7 @@
 // the bridge's type rules read the same on every platform.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -42,6 +43,12 @@ struct ScriptValue {
     return v;
   }
 };
+
+// What a page may hand window.external in one call: arguments past kMaxCallArguments are
+// dropped, and a call whose text is longer than kMaxCallText is refused; the commands need far
+// less.
+constexpr unsigned kMaxCallArguments = 64;
+constexpr size_t kMaxCallText = 1024 * 1024;
 
 // The host object that a page reaches as window.external.
 class IExternal {

@@ -7,9 +7,6 @@
 namespace toolkit {
 
 inline constexpr char kMessageHandler[] = "clientExternal";
-// A call whose argument text is longer is dropped in the page (and refused here).
-inline constexpr size_t kMaxCallText = 1024 * 1024;
-
 // The page's side of window.external. A call becomes an event on the frame's document,
 // which the bridge script of an isolated world passes on together with the frame's true
 // origin: the page itself can't reach the message handler and so can't claim another origin.

@@ -22,7 +22,6 @@
 namespace toolkit {
 namespace {
 
-constexpr int kMaxArguments = 64;         // more from a page are dropped
 constexpr size_t kMaxAnnouncements = 16;  // the latest; a navigation follows its own at once
 constexpr gint64 kAnnouncementLife = 2 * G_USEC_PER_SEC;  // older ones name no navigation
 
@@ -293,7 +292,8 @@ struct CWebBrowser::Impl {
 
   static void Dispatch(IExternal* external, JSCValue* call) {
     JSCValue* lengthValue = jsc_value_object_get_property(call, "length");
-    const int length = std::min(jsc_value_to_int32(lengthValue), 1 + 2 * kMaxArguments);
+    const int length =
+        std::min(jsc_value_to_int32(lengthValue), 1 + 2 * static_cast<int>(kMaxCallArguments));
     g_object_unref(lengthValue);
     if (length < 1) return;
     std::vector<ScriptValue> args;

@@ -7,15 +7,11 @@
 namespace toolkit {
 namespace {
 
-constexpr UINT kMaxArguments = 64;  // more from a page are dropped
-// A call whose text arguments are longer together is refused; the commands need far less.
-constexpr size_t kMaxCallText = 1024 * 1024;
-
 // The text of the arguments that are taken, in UTF-16 units, read where it lies.
 size_t ArgumentTextLength(const DISPPARAMS* params) {
   if (params == nullptr || params->rgvarg == nullptr) return 0;
   size_t total = 0;
-  const UINT count = std::min(params->cArgs, kMaxArguments);
+  const UINT count = std::min<UINT>(params->cArgs, kMaxCallArguments);
   for (UINT i = 0; i < count; ++i) {
     const VARIANT* value = &params->rgvarg[params->cArgs - 1 - i];
     if (value->vt == (VT_BYREF | VT_VARIANT) && value->pvarVal) value = value->pvarVal;
@@ -30,7 +26,7 @@ size_t ArgumentTextLength(const DISPPARAMS* params) {
 std::vector<ScriptValue> PageOrderArguments(const DISPPARAMS* params) {
   std::vector<ScriptValue> args;
   if (params == nullptr || params->rgvarg == nullptr) return args;
-  const UINT count = std::min(params->cArgs, kMaxArguments);
+  const UINT count = std::min<UINT>(params->cArgs, kMaxCallArguments);
   for (UINT i = 0; i < count; ++i) {
     VARIANT value;
     VariantInit(&value);
