@@ -27,8 +27,6 @@ class LauncherApp : public framework::CWinApp {
   bool InitInstance() override;
   int ExitInstance() override;
 
-  void SetGameUrl(const std::string& text) { gameUrl = text; }
-
   uintptr_t gdiplusToken = 0;
   config::ConfigPackage config;
   std::unique_ptr<framework::Bitmap> launcherImage;
@@ -48,6 +46,8 @@ class LauncherApp : public framework::CWinApp {
   // Shows the first window and what follows it.
   void RunWindows(const app::FirstWindow& first);
   void OpenGameWindow(const std::string& url);
+  // The update check, whose results are posted to the launcher page.
+  void StartUpdate(framework::CWnd* page);
 
   std::string dataFolder;  // empty until the brand names it
 };

@@ -13,20 +13,29 @@ LauncherApp::~LauncherApp() = default;
 
 void LauncherApp::RunWindows(const FirstWindow& first) {
   if (first.kind == FirstWindow::kGame) return OpenGameWindow(first.gameUrl);
-  launcherDialog = std::make_unique<launcher::CLauncherTranslucentDlg>(
-      std::move(launcherImage), config, [this](const std::string& url) { SetGameUrl(url); },
-      nullptr);
+  launcherDialog = std::make_unique<launcher::CLauncherTranslucentDlg>(launcher::LauncherArgs{
+      std::move(launcherImage), config, [this](const std::string& url) { gameUrl = url; },
+      [this](framework::CWnd* page) { StartUpdate(page); }});
   launcherDialog->DoModal();
   // The login page ends here, before the game starts: its windows, pages and timers.
   launcherDialog.reset();
   if (!gameUrl.empty()) OpenGameWindow(gameUrl);
 }
 
+void LauncherApp::StartUpdate(framework::CWnd* page) {
+  const config::GlobalSettings& settings = config.settings;
+  // The job lives as long as the process: the worker may outlive the page.
+  auto* job =
+      new update::UpdateJob(page->GetSafeHwnd(), settings.version, settings.server, settings.port,
+                            settings.versionUrl, settings.exeUrl, settings.updatePublicKey);
+  job->brand = config::BrandIdentity(settings);
+  update::StartUpdateWorker(job);
+}
+
 void LauncherApp::OpenGameWindow(const std::string& url) {
   // An update found from now on waits until the player closes the client.
   update::HoldReplacementsFromNow();
-  gameDialog = std::make_unique<game::CGameDialog>(config, nullptr);
-  gameDialog->SetGameUrl(url);
+  gameDialog = std::make_unique<game::CGameDialog>(game::GameWindowArgs{config, url});
   gameDialog->DoModal();
   const bool restart = gameDialog->RestartRequested();
   gameDialog.reset();

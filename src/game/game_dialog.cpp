@@ -37,19 +37,18 @@ std::vector<std::string> GameDialogCallback::CallerOrigins() const {
 
 // ---- set-up and layout ---------------------------------------------------------------------
 
-CGameDialog::CGameDialog(config::ConfigPackage& config, framework::CWnd* parent)
-    : CDialog(kTemplateId, parent), m_config(config), m_pCallback(new GameDialogCallback(this)) {}
+CGameDialog::CGameDialog(const GameWindowArgs& args)
+    : CDialog(kTemplateId, args.parent),
+      m_config(args.config),
+      m_gameUrl(args.gameUrl),
+      m_bridgeOrigins(
+          common::TrustedOrigins(m_gameUrl, Settings().bridgeOrigins, toolkit::SecurityOrigin)),
+      m_pCallback(new GameDialogCallback(this)) {}
 
 CGameDialog::~CGameDialog() {
   DestroyWindow();
   m_pBrowser.reset();
   m_pCallback.reset();
-}
-
-void CGameDialog::SetGameUrl(const std::string& url) {
-  m_gameUrl = url;
-  m_bridgeOrigins =
-      common::TrustedOrigins(m_gameUrl, Settings().bridgeOrigins, toolkit::SecurityOrigin);
 }
 
 void CGameDialog::OpenGamePage() {

@@ -37,6 +37,13 @@ class GameDialogCallback : public toolkit::IExternal {
   CGameDialog* m_dialog;
 };
 
+// What the game window is made of.
+struct GameWindowArgs {
+  config::ConfigPackage& config;  // outlives the window; its pictures come from it
+  std::string gameUrl;            // UTF-8; its origin and bridgeOrigins' may use the bridge
+  framework::CWnd* parent = nullptr;
+};
+
 class CGameDialog : public framework::CDialog, public toolkit::IWebBrowserEvents {
  public:
   static constexpr int kTemplateId = 107;
@@ -57,11 +64,9 @@ class CGameDialog : public framework::CDialog, public toolkit::IWebBrowserEvents
     return kMenuBaseId + static_cast<int>(type);
   }
 
-  // The window reads the configuration and its pictures from `config`, which outlives it.
-  CGameDialog(config::ConfigPackage& config, framework::CWnd* parent);
+  explicit CGameDialog(const GameWindowArgs& args);
   ~CGameDialog() override;
 
-  void SetGameUrl(const std::string& url);
   const std::string& GameUrl() const { return m_gameUrl; }
   // The window ended because the player or the page asked for a new client.
   bool RestartRequested() const { return m_restarted; }
@@ -123,8 +128,8 @@ class CGameDialog : public framework::CDialog, public toolkit::IWebBrowserEvents
 
   config::ConfigPackage& m_config;
   std::unique_ptr<toolkit::CWebBrowserEx> m_pBrowser;
-  std::string m_gameUrl;
-  std::vector<std::string> m_bridgeOrigins;
+  const std::string m_gameUrl;
+  const std::vector<std::string> m_bridgeOrigins;
   std::string m_topOrigin;  // the origin of the document on top, empty for an opaque one
   std::array<framework::Bitmap, 8> m_framePieces;
   game::FrameMetrics m_frame;

@@ -1,6 +1,5 @@
 #include "launcher/launcher_dialogs.h"
 
-
 #include "base/log.h"
 #include "base/text.h"
 #include "common/close_question.h"
@@ -8,7 +7,6 @@
 #include "common/page_trust.h"
 #include "framework/input.h"
 #include "launcher/handoff.h"
-#include "update/update_worker.h"
 
 namespace launcher {
 
@@ -26,17 +24,14 @@ std::u16string Utf8(const char* text) {
 
 // ---- the backdrop --------------------------------------------------------------------------
 
-CLauncherTranslucentDlg::CLauncherTranslucentDlg(std::unique_ptr<Bitmap> image,
-                                                 config::ConfigPackage& config,
-                                                 GameUrlHandler onGameUrl, framework::CWnd* parent)
-    : CTranslucentDialog(kTemplateId, std::move(image), parent),
-      m_config(config),
-      m_onGameUrl(std::move(onGameUrl)) {}
+CLauncherTranslucentDlg::CLauncherTranslucentDlg(LauncherArgs args)
+    : CTranslucentDialog(kTemplateId, std::move(args.image), args.parent),
+      m_config(args.config),
+      m_onGameUrl(std::move(args.onGameUrl)),
+      m_startUpdate(std::move(args.startUpdate)) {}
 
 toolkit::CStandardDialog* CLauncherTranslucentDlg::CreateOverlayDialog() {
-  auto* page = new CLauncherStandardDlg(this, m_config, m_onGameUrl);
-  page->m_pTranslucent = this;
-  return page;
+  return new CLauncherStandardDlg(this, m_config, m_onGameUrl, m_startUpdate);
 }
 
 bool CLauncherTranslucentDlg::PreTranslateMessage(framework::MSG* msg) {
@@ -47,11 +42,13 @@ bool CLauncherTranslucentDlg::PreTranslateMessage(framework::MSG* msg) {
 
 // ---- the launcher page ---------------------------------------------------------------------
 
-CLauncherStandardDlg::CLauncherStandardDlg(framework::CWnd* parent, config::ConfigPackage& config,
-                                           GameUrlHandler onGameUrl)
-    : CStandardDialog(kTemplateId, kColorKey, parent),
+CLauncherStandardDlg::CLauncherStandardDlg(toolkit::CTranslucentDialog* owner,
+                                           config::ConfigPackage& config, GameUrlHandler onGameUrl,
+                                           UpdateStarter startUpdate)
+    : CStandardDialog(kTemplateId, kColorKey, owner),
       m_config(config),
-      m_onGameUrl(std::move(onGameUrl)) {}
+      m_onGameUrl(std::move(onGameUrl)),
+      m_startUpdate(std::move(startUpdate)) {}
 
 CLauncherStandardDlg::~CLauncherStandardDlg() {
   m_buttons.clear();
@@ -61,12 +58,7 @@ CLauncherStandardDlg::~CLauncherStandardDlg() {
 bool CLauncherStandardDlg::OnInitDialog() {
   CStandardDialog::OnInitDialog();
   m_completeCount = 0;
-  const config::GlobalSettings& settings = m_config.settings;
-  // The job lives as long as the process: the worker may outlive this window.
-  auto* job = new update::UpdateJob(GetSafeHwnd(), settings.version, settings.server, settings.port,
-                                    settings.versionUrl, settings.exeUrl, settings.updatePublicKey);
-  job->brand = config::BrandIdentity(settings);
-  update::StartUpdateWorker(job);
+  if (m_startUpdate) m_startUpdate(this);
   if (m_pTranslucent == nullptr) return false;
   const std::u16string title = Utf8(m_config.settings.title);
   SetWindowText(title);

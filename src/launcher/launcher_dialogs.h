@@ -17,13 +17,22 @@ namespace launcher {
 
 // Hears the game URL that the launcher page hands over.
 using GameUrlHandler = std::function<void(const std::string& gameUrl)>;
+// Starts the update check as the launcher page opens; its results are posted to `page`.
+using UpdateStarter = std::function<void(framework::CWnd* page)>;
+
+// What the launcher screen is made of.
+struct LauncherArgs {
+  std::unique_ptr<framework::Bitmap> image;  // the backdrop, "config/main1.png"
+  config::ConfigPackage& config;             // outlives the windows; their pictures come from it
+  GameUrlHandler onGameUrl;                  // hears the hand-off
+  UpdateStarter startUpdate;
+  framework::CWnd* parent = nullptr;
+};
 
 class CLauncherTranslucentDlg : public toolkit::CTranslucentDialog {
  public:
   static constexpr int kTemplateId = 129;
-  // `config` outlives the window; `onGameUrl` hears the hand-off.
-  CLauncherTranslucentDlg(std::unique_ptr<framework::Bitmap> image, config::ConfigPackage& config,
-                          GameUrlHandler onGameUrl, framework::CWnd* parent);
+  explicit CLauncherTranslucentDlg(LauncherArgs args);
 
   toolkit::CStandardDialog* CreateOverlayDialog() override;
   void OnBeforeFirstRender() override {}
@@ -32,6 +41,7 @@ class CLauncherTranslucentDlg : public toolkit::CTranslucentDialog {
  private:
   config::ConfigPackage& m_config;
   GameUrlHandler m_onGameUrl;
+  UpdateStarter m_startUpdate;
 };
 
 class CLauncherStandardDlg : public toolkit::CStandardDialog, public toolkit::IWebBrowserEvents {
@@ -46,8 +56,8 @@ class CLauncherStandardDlg : public toolkit::CStandardDialog, public toolkit::IW
     return kButtonBaseId + static_cast<int>(type);
   }
 
-  CLauncherStandardDlg(framework::CWnd* parent, config::ConfigPackage& config,
-                       GameUrlHandler onGameUrl);
+  CLauncherStandardDlg(toolkit::CTranslucentDialog* owner, config::ConfigPackage& config,
+                       GameUrlHandler onGameUrl, UpdateStarter startUpdate);
   ~CLauncherStandardDlg() override;
 
   bool OnInitDialog() override;
@@ -69,6 +79,7 @@ class CLauncherStandardDlg : public toolkit::CStandardDialog, public toolkit::IW
 
   config::ConfigPackage& m_config;
   GameUrlHandler m_onGameUrl;
+  UpdateStarter m_startUpdate;
   std::vector<std::unique_ptr<toolkit::CxSkinButton>> m_buttons;
   std::vector<std::unique_ptr<toolkit::CWebBrowserEx>> m_browsers;
   int m_completeCount = 0;

@@ -107,8 +107,8 @@ void CTranslucentDialog::ActivateOverlay() {
     m_pOverlay->SetActiveWindow();
 }
 
-CStandardDialog::CStandardDialog(int templateId, COLORREF colorKey, framework::CWnd* parent)
-    : CDialog(templateId, parent), m_colorKey(colorKey) {}
+CStandardDialog::CStandardDialog(int templateId, COLORREF colorKey, CTranslucentDialog* owner)
+    : CDialog(templateId, owner), m_pTranslucent(owner), m_colorKey(colorKey) {}
 
 bool CStandardDialog::CreateAndShow(const CRect& rect) {
   if (!Create(m_templateId, m_pParentWnd, &rect)) return false;

@@ -53,7 +53,8 @@ framework::CPoint CentredOrigin(const framework::CRect& workArea, framework::CSi
 
 class CStandardDialog : public framework::CDialog {
  public:
-  CStandardDialog(int templateId, COLORREF colorKey, framework::CWnd* parent);
+  // `owner` is the backdrop the dialog lies over, and its parent.
+  CStandardDialog(int templateId, COLORREF colorKey, CTranslucentDialog* owner);
 
   // Creates the dialog modelessly at `rect` and shows it there.
   bool CreateAndShow(const framework::CRect& rect);
@@ -63,9 +64,8 @@ class CStandardDialog : public framework::CDialog {
   void OnCancel() override;
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
-  CTranslucentDialog* m_pTranslucent = nullptr;
-
  protected:
+  CTranslucentDialog* const m_pTranslucent;
   COLORREF m_colorKey;
   framework::CBrush m_keyBrush;
 };

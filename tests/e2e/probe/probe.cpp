@@ -181,8 +181,8 @@ class ButtonsDialog : public framework::CDialog {
 
 class ProbeOverlay : public toolkit::CStandardDialog {
  public:
-  explicit ProbeOverlay(framework::CWnd* parent)
-      : CStandardDialog(102, framework::RGB(0, 255, 0), parent) {}
+  explicit ProbeOverlay(toolkit::CTranslucentDialog* owner)
+      : CStandardDialog(102, framework::RGB(0, 255, 0), owner) {}
 
   bool OnInitDialog() override {
     CStandardDialog::OnInitDialog();
