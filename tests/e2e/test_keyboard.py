@@ -281,7 +281,8 @@ def test_the_launcher_page_stays_on_its_backdrop(display, tmp_path, manager):
         assert harness.eventually(lambda: login_page_shown(moved), 5), "%s: a drag" % manager
 
         click(moved[0] + MINIMISE[0], moved[1] + MINIMISE[1])
-        assert harness.eventually(lambda: [wm_state(w) for w in windows] == ["Iconic"] * 2, 5)
+        assert harness.eventually(lambda: [wm_state(w) for w in windows] == ["Iconic"] * 2, 5), \
+            (manager, [wm_state(w) for w in windows])
         # What a taskbar does with the launcher's entry.
         subprocess.run(["xdotool", "windowactivate", backdrop])
         assert harness.eventually(lambda: [wm_state(w) for w in windows] == ["Normal"] * 2, 5), \
