@@ -20,8 +20,9 @@ inline std::string FromWide(const wchar_t* wide, size_t length) {
   return Utf16ToUtf8(std::u16string(wide, wide + length));
 }
 
-inline std::string FromWide(const std::wstring& wide) {
-  return FromWide(wide.data(), wide.size());
+// A NUL-terminated wide text, as the system fills fixed buffers.
+inline std::string FromWide(const wchar_t* wide) {
+  return FromWide(wide, std::char_traits<wchar_t>::length(wide));
 }
 
 }  // namespace base

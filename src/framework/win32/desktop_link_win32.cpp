@@ -40,7 +40,7 @@ bool TargetOf(IShellLinkW* link, std::string* target) {
   bool ok = SUCCEEDED(link->GetIDList(&items)) && items && SHGetPathFromIDListW(items, path);
   CoTaskMemFree(items);
   if (!ok) ok = SUCCEEDED(link->GetPath(path, MAX_PATH, nullptr, 0));
-  if (ok) *target = FromWide(path, wcslen(path));
+  if (ok) *target = FromWide(path);
   return ok;
 }
 
@@ -48,9 +48,8 @@ bool TargetOf(IShellLinkW* link, std::string* target) {
 
 std::string DesktopFolder() {
   wchar_t path[MAX_PATH] = {};
-  return SHGetSpecialFolderPathW(nullptr, path, CSIDL_DESKTOPDIRECTORY, FALSE)
-             ? FromWide(path, wcslen(path))
-             : std::string();
+  return SHGetSpecialFolderPathW(nullptr, path, CSIDL_DESKTOPDIRECTORY, FALSE) ? FromWide(path)
+                                                                               : std::string();
 }
 
 bool ListLinkFiles(const std::string& folder, std::vector<std::string>* names) {
@@ -59,7 +58,7 @@ bool ListLinkFiles(const std::string& folder, std::vector<std::string>* names) {
   HANDLE search = FindFirstFileW(Wide(folder + "\\*.lnk").c_str(), &found);
   if (search == INVALID_HANDLE_VALUE) return false;
   do {
-    names->push_back(FromWide(found.cFileName, wcslen(found.cFileName)));
+    names->push_back(FromWide(found.cFileName));
   } while (FindNextFileW(search, &found));
   FindClose(search);
   return true;

@@ -66,12 +66,13 @@ bool EnsurePrivateFolder(const std::string& path) {
 
 void RemoveFilesIn(const std::string& folder) {
   if (folder.empty()) return;
+  const std::wstring prefix = Wide(folder + "\\");
   WIN32_FIND_DATAW found{};
-  HANDLE search = FindFirstFileW(Wide(folder + "\\*").c_str(), &found);
+  HANDLE search = FindFirstFileW((prefix + L"*").c_str(), &found);
   if (search == INVALID_HANDLE_VALUE) return;
   do {
     if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
-      DeleteFileW((Wide(folder) + L"\\" + found.cFileName).c_str());
+      DeleteFileW((prefix + found.cFileName).c_str());
   } while (FindNextFileW(search, &found));
   FindClose(search);
 }
@@ -125,8 +126,7 @@ std::string AppDataFolder() {
   // Named after the executable: the browser control keeps the pages' data per user itself,
   // so nothing here needs to follow the brand.
   const std::string name = base::StemOf(base::FileNameOf(ModulePath()));
-  const std::string folder =
-      FromWide(roaming, wcslen(roaming)) + "\\" + (name.empty() ? "launcher" : name);
+  const std::string folder = FromWide(roaming) + "\\" + (name.empty() ? "launcher" : name);
   CreateDirectoryW(Wide(folder).c_str(), nullptr);
   return folder;
 }
