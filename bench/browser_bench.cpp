@@ -88,23 +88,6 @@ void BareCall(WebKitWebView* view, const char* body) {
 
 // ---- the toolkit ---------------------------------------------------------------------------
 
-class PingCounter : public toolkit::IExternal {
- public:
-  explicit PingCounter(bool* flag) : m_flag(flag) {}
-  std::vector<std::u16string> MemberNames() const override { return {u"JsCallClient"}; }
-  bool GetIDOfName(const std::u16string& name, int32_t* dispid) override {
-    *dispid = 1;
-    return name == u"JsCallClient";
-  }
-  HRESULT Invoke(int32_t, const std::vector<toolkit::ScriptValue>&) override {
-    *m_flag = true;
-    return 0;
-  }
-
- private:
-  bool* m_flag;
-};
-
 class BenchDialog : public framework::CDialog, public toolkit::IWebBrowserEvents {
  public:
   BenchDialog() : CDialog(107, nullptr) {}
@@ -119,7 +102,9 @@ class BenchDialog : public framework::CDialog, public toolkit::IWebBrowserEvents
 int RunToolkit(const char* url) {
   Subject subject;
   BenchDialog dialog;
-  PingCounter counter(&subject.pinged);
+  const toolkit::PageBridge counter(
+      {toolkit::kAnyOrigin},
+      {{u"JsCallClient", [&subject](const auto&) { subject.pinged = true; }}});
   subject.create = [&] {
     dialog.Create(107, nullptr);
     dialog.SetWindowPos(0, 0, 800, 600, 0);

@@ -14,7 +14,7 @@ LauncherApp::~LauncherApp() = default;
 void LauncherApp::RunWindows(const FirstWindow& first) {
   if (first.kind == FirstWindow::kGame) return OpenGameWindow(first.gameUrl);
   launcherDialog = std::make_unique<launcher::CLauncherTranslucentDlg>(launcher::LauncherArgs{
-      std::move(launcherImage), config, [this](const std::string& url) { gameUrl = url; },
+      std::move(launcherImage), config, config, [this](const std::string& url) { gameUrl = url; },
       [this](framework::CWnd* page) { StartUpdate(page); }});
   launcherDialog->DoModal();
   // The login page ends here, before the game starts: its windows, pages and timers.
@@ -35,7 +35,7 @@ void LauncherApp::StartUpdate(framework::CWnd* page) {
 void LauncherApp::OpenGameWindow(const std::string& url) {
   // An update found from now on waits until the player closes the client.
   update::HoldReplacementsFromNow();
-  gameDialog = std::make_unique<game::CGameDialog>(game::GameWindowArgs{config, url});
+  gameDialog = std::make_unique<game::CGameDialog>(game::GameWindowArgs{config, config, url});
   gameDialog->DoModal();
   const bool restart = gameDialog->RestartRequested();
   gameDialog.reset();

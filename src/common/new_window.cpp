@@ -2,16 +2,16 @@
 
 #include "base/log.h"
 #include "base/text.h"
-#include "common/page_trust.h"
 #include "framework/shell.h"
 #include "framework/window.h"
+#include "toolkit/bridge.h"
 
 namespace common {
 
 void OpenNewWindow(const std::string& url, const std::string& initiatorOrigin,
                    const std::vector<std::string>& origins) {
   const std::string who = initiatorOrigin.empty() ? "a page without a click" : initiatorOrigin;
-  if (!base::IsWebLink(url) || !OriginAllowed(initiatorOrigin, origins)) {
+  if (!base::IsWebLink(url) || !toolkit::OriginAllowed(initiatorOrigin, origins)) {
     base::Log("page: a new window asked for by " + who + " opens nothing");
     return;
   }

@@ -1,7 +1,5 @@
 #include "common/page_trust.h"
 
-#include <algorithm>
-
 namespace common {
 
 std::vector<std::string> TrustedOrigins(const std::string& url, const std::string& allowed,
@@ -24,11 +22,6 @@ std::vector<std::string> TrustedOrigins(const std::string& url, const std::strin
     start = comma + 1;
   }
   return origins;
-}
-
-bool OriginAllowed(const std::string& origin, const std::vector<std::string>& origins) {
-  if (origin.empty() || origin == "null") return false;
-  return std::find(origins.begin(), origins.end(), origin) != origins.end();
 }
 
 }  // namespace common

@@ -16,8 +16,4 @@ using OriginParser = std::function<std::string(const std::string& url)>;
 std::vector<std::string> TrustedOrigins(const std::string& url, const std::string& allowed,
                                         const OriginParser& originOf);
 
-// Whether a document of the serialised `origin` is one of `origins`; opaque ("null") and
-// empty origins never are.
-bool OriginAllowed(const std::string& origin, const std::vector<std::string>& origins);
-
 }  // namespace common

@@ -50,7 +50,27 @@ constexpr int kMaxListEntries = 4096;
 // and the desktop shortcut, so an update keeps it.
 std::string BrandIdentity(const GlobalSettings& settings);
 
-class ConfigPackage {
+// What a brand's configuration text says, read once at start-up; the windows are handed it
+// read-only.
+struct BrandConfig {
+  char gameHeader[kGameHeaderCapacity] = {};
+  std::vector<LinkEntry> links;
+  std::vector<PictureEntry> pictures;
+  std::vector<GameButtonEntry> gameButtons;
+  GlobalSettings settings;
+  std::vector<MenuEntry> menus;
+  std::vector<int32_t> edgeImages;
+};
+
+// Where the windows' pictures come from: the brand's archive.
+class PictureSource {
+ public:
+  virtual ~PictureSource() = default;
+  // Decodes a PNG member. A missing member is reported; one that can't be decoded isn't.
+  virtual bool LoadImageMember(const std::string& name, framework::Bitmap* image) = 0;
+};
+
+class ConfigPackage : public BrandConfig, public PictureSource {
  public:
   // Receives the text of each start-up failure that must be shown to the user.
   using FailureReporter = std::function<void(const std::string& utf8Text)>;
@@ -78,20 +98,12 @@ class ConfigPackage {
   const char* GetText(const char* section, const char* key, const char* fallback) const;
   int GetInt(const char* section, const char* key, int fallback) const;
 
-  // Decodes a PNG member. A missing member is reported; one that can't be decoded isn't.
-  bool LoadImageMember(const std::string& name, framework::Bitmap* image);
+  bool LoadImageMember(const std::string& name, framework::Bitmap* image) override;
   // As above, but an undecodable picture still succeeds, with an invalid bitmap.
   bool LoadBitmapMember(const std::string& name, std::unique_ptr<framework::Bitmap>* bitmap);
 
   CSimpleIniA ini;
   ZipArchive archive;
-  char gameHeader[kGameHeaderCapacity] = {};
-  std::vector<LinkEntry> links;
-  std::vector<PictureEntry> pictures;
-  std::vector<GameButtonEntry> gameButtons;
-  GlobalSettings settings;
-  std::vector<MenuEntry> menus;
-  std::vector<int32_t> edgeImages;
   // Why the last step failed where nothing is shown to the user; for the log.
   std::string quietFailure;
 

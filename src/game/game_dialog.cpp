@@ -14,41 +14,22 @@ using config::GameButtonType;
 using framework::Bitmap;
 using framework::CRect;
 
-// ---- GameDialogCallback --------------------------------------------------------------------
-
-bool GameDialogCallback::GetIDOfName(const std::u16string& name, int32_t* dispid) {
-  if (name != kMemberName) return false;
-  *dispid = kJsCallClient;
-  return true;
-}
-
-HRESULT GameDialogCallback::Invoke(int32_t dispid, const std::vector<toolkit::ScriptValue>& args) {
-  if (dispid == kJsCallClient) m_dialog->DispatchPageCommand(args);
-  return 0;
-}
-
-bool GameDialogCallback::AcceptsOrigin(const std::string& origin) {
-  return common::OriginAllowed(origin, m_dialog->BridgeOrigins());
-}
-
-std::vector<std::string> GameDialogCallback::CallerOrigins() const {
-  return m_dialog->BridgeOrigins();
-}
-
 // ---- set-up and layout ---------------------------------------------------------------------
 
 CGameDialog::CGameDialog(const GameWindowArgs& args)
     : CDialog(kTemplateId, args.parent),
       m_config(args.config),
+      m_pictures(args.pictures),
       m_gameUrl(args.gameUrl),
       m_bridgeOrigins(
           common::TrustedOrigins(m_gameUrl, Settings().bridgeOrigins, toolkit::SecurityOrigin)),
-      m_pCallback(new GameDialogCallback(this)) {}
+      m_pCallback(new toolkit::PageBridge(
+          m_bridgeOrigins,
+          {{u"JsCallClient", [this](const auto& args) { DispatchPageCommand(args); }}})) {}
 
 CGameDialog::~CGameDialog() {
   DestroyWindow();
   m_pBrowser.reset();
-  m_pCallback.reset();
 }
 
 void CGameDialog::OpenGamePage() {
@@ -71,7 +52,7 @@ bool CGameDialog::OnInitDialog() {
   SetWindowText(base::Utf8ToUtf16(Settings().title));
 
   Bitmap sheet;
-  if (!m_config.LoadImageMember(config::kSkinSheet, &sheet)) return false;
+  if (!m_pictures.LoadImageMember(config::kSkinSheet, &sheet)) return false;
   std::vector<int> edges(m_config.edgeImages.begin(), m_config.edgeImages.end());
   for (int i = 1; i <= 8; ++i) {
     const config::PieceRect r = config::FramePieceRect(m_config.pictures, edges, i);
@@ -100,7 +81,7 @@ bool CGameDialog::OnInitDialog() {
   if (!CreateSkinButtons(sheet)) return false;
 
   Bitmap logo;
-  if (!m_config.LoadImageMember(config::kLogoImage, &logo)) return false;
+  if (!m_pictures.LoadImageMember(config::kLogoImage, &logo)) return false;
   const int logx = Settings().logx, logy = Settings().logy;
   m_logo.Create({logx, logy, logx + logo.width(), logy + logo.height()}, this, kLogoId, logo);
 
@@ -143,19 +124,17 @@ bool CGameDialog::CreateSkinButtons(const Bitmap& sheet) {
     button->SetLabelColor(static_cast<COLORREF>(e.color));
     button->SetIndex(static_cast<int32_t>(k));
     if (config::IsType(e.type, GameButtonType::kHiddenPageLink)) button->ShowWindow(SW_HIDE);
-    m_skinButtons.push_back(std::move(button));
+    m_skinButtons.push_back({std::move(button), e.x, e.y, p->width, p->height});
   }
   return true;
 }
 
 void CGameDialog::LayoutChildren() {
   const CRect window = GetWindowRect();
-  for (const auto& button : m_skinButtons) {
-    const config::GameButtonEntry& e = m_config.gameButtons[button->GetIndex()];
-    const config::PictureEntry* p = config::FindPicture(m_config.pictures, e.image);
+  for (const SkinButton& b : m_skinButtons) {
     const CRect r =
-        game::ButtonRect(window.Width(), e.x, e.y, p->width, p->height, m_frame.W(5), m_maximized);
-    button->SetWindowPos(r.left, r.top, r.Width(), r.Height(), SWP_NOZORDER);
+        game::ButtonRect(window.Width(), b.x, b.y, b.width, b.height, m_frame.W(5), m_maximized);
+    b.button->SetWindowPos(r.left, r.top, r.Width(), r.Height(), SWP_NOZORDER);
   }
   if (m_pBrowser && m_pBrowser->IsWindow()) {
     // In full screen the page keeps the whole screen, whatever changes meanwhile (the title).

@@ -19,28 +19,11 @@
 
 namespace game {
 
-class CGameDialog;
-
-// The page's window.external: one method, JsCallClient.
-class GameDialogCallback : public toolkit::IExternal {
- public:
-  explicit GameDialogCallback(CGameDialog* dialog) : m_dialog(dialog) {}
-  static constexpr int32_t kJsCallClient = 100;
-  static constexpr char16_t kMemberName[] = u"JsCallClient";
-  std::vector<std::u16string> MemberNames() const override { return {kMemberName}; }
-  bool GetIDOfName(const std::u16string& name, int32_t* dispid) override;
-  HRESULT Invoke(int32_t dispid, const std::vector<toolkit::ScriptValue>& args) override;
-  bool AcceptsOrigin(const std::string& origin) override;
-  std::vector<std::string> CallerOrigins() const override;
-
- private:
-  CGameDialog* m_dialog;
-};
-
 // What the game window is made of.
 struct GameWindowArgs {
-  config::ConfigPackage& config;  // outlives the window; its pictures come from it
-  std::string gameUrl;            // UTF-8; its origin and bridgeOrigins' may use the bridge
+  const config::BrandConfig& config;  // outlives the window
+  config::PictureSource& pictures;    // outlives the window
+  std::string gameUrl;                // UTF-8; its origin and bridgeOrigins' may use the bridge
   framework::CWnd* parent = nullptr;
 };
 
@@ -126,7 +109,8 @@ class CGameDialog : public framework::CDialog, public toolkit::IWebBrowserEvents
   void OpenGamePage();
   bool CreateSkinButtons(const framework::Bitmap& sheet);
 
-  config::ConfigPackage& m_config;
+  const config::BrandConfig& m_config;
+  config::PictureSource& m_pictures;
   std::unique_ptr<toolkit::CWebBrowserEx> m_pBrowser;
   const std::string m_gameUrl;
   const std::vector<std::string> m_bridgeOrigins;
@@ -134,8 +118,15 @@ class CGameDialog : public framework::CDialog, public toolkit::IWebBrowserEvents
   std::array<framework::Bitmap, 8> m_framePieces;
   game::FrameMetrics m_frame;
   framework::CStatic m_logo;
-  std::vector<std::unique_ptr<toolkit::CxSkinButton>> m_skinButtons;
-  std::unique_ptr<GameDialogCallback> m_pCallback;
+  // A skin button and its place: its entry's offset from the window's right edge, and the size
+  // of its picture.
+  struct SkinButton {
+    std::unique_ptr<toolkit::CxSkinButton> button;
+    int x = 0, y = 0, width = 0, height = 0;
+  };
+  std::vector<SkinButton> m_skinButtons;
+  // The page's window.external: JsCallClient, for the game's documents.
+  const std::unique_ptr<const toolkit::PageBridge> m_pCallback;
   bool m_keysToPage = false;
   std::u16string m_titleText;
   int m_titleX = 0, m_titleY = 0;

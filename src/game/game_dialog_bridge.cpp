@@ -6,11 +6,11 @@
 
 #include "base/text.h"
 #include "common/new_window.h"
-#include "common/page_trust.h"
 #include "framework/http.h"
 #include "framework/machine.h"
 #include "game/bridge_rules.h"
 #include "game/identity.h"
+#include "toolkit/bridge.h"
 
 namespace game {
 
@@ -95,7 +95,7 @@ void CGameDialog::RunWindowAction(int32_t action) {
 
 void CGameDialog::NotifyPage(int code, const std::string& body) {
   // Answers go to the game's documents only, never to whatever page is on top now.
-  if (!common::OriginAllowed(m_topOrigin, m_bridgeOrigins)) return;
+  if (!toolkit::OriginAllowed(m_topOrigin, m_bridgeOrigins)) return;
   std::string text = game::PageMessage(code, body);
   m_gamePage.CallScriptFunction("ClientCallJs", nullptr, &text[0]);
 }

@@ -17,8 +17,8 @@ using framework::CRect;
 // ---- commands ------------------------------------------------------------------------------
 
 toolkit::CxSkinButton* CGameDialog::FindButtonByType(GameButtonType type) const {
-  for (const auto& button : m_skinButtons)
-    if (config::IsType(button->GetTypeTag(), type)) return button.get();
+  for (const SkinButton& b : m_skinButtons)
+    if (config::IsType(b.button->GetTypeTag(), type)) return b.button.get();
   return nullptr;
 }
 

@@ -24,7 +24,7 @@ void CGameDialog::OnPaint(framework::CDC& dc) {
     dc.StretchBitmap(place.rect.left, place.rect.top, place.rect.Width(), place.rect.Height(),
                      piece, 0, 0, piece.width(), piece.height(), framework::SRCCOPY);
   }
-  for (const auto& button : m_skinButtons) button->Invalidate();
+  for (const SkinButton& b : m_skinButtons) b.button->Invalidate();
   dc.SetTextColor(m_titleColor);
   dc.TextOut(m_titleX, m_titleY, m_titleText, true);
 }
@@ -124,9 +124,9 @@ void CGameDialog::FullScreenChanged(toolkit::CWebBrowser*, bool fullScreen) {
 }
 
 void CGameDialog::ShowSkinButtons(bool show) {
-  for (const auto& button : m_skinButtons) {
-    const bool hiddenLink = config::IsType(button->GetTypeTag(), GameButtonType::kHiddenPageLink);
-    button->ShowWindow(show && (!hiddenLink || m_hiddenLinkShown) ? SW_SHOW : SW_HIDE);
+  for (const SkinButton& b : m_skinButtons) {
+    const bool hiddenLink = config::IsType(b.button->GetTypeTag(), GameButtonType::kHiddenPageLink);
+    b.button->ShowWindow(show && (!hiddenLink || m_hiddenLinkShown) ? SW_SHOW : SW_HIDE);
   }
 }
 

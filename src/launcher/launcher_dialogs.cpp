@@ -7,6 +7,7 @@
 #include "common/page_trust.h"
 #include "framework/input.h"
 #include "launcher/handoff.h"
+#include "toolkit/bridge.h"
 
 namespace launcher {
 
@@ -26,12 +27,10 @@ std::u16string Utf8(const char* text) {
 
 CLauncherTranslucentDlg::CLauncherTranslucentDlg(LauncherArgs args)
     : CTranslucentDialog(kTemplateId, std::move(args.image), args.parent),
-      m_config(args.config),
-      m_onGameUrl(std::move(args.onGameUrl)),
-      m_startUpdate(std::move(args.startUpdate)) {}
+      m_args(std::move(args)) {}
 
 toolkit::CStandardDialog* CLauncherTranslucentDlg::CreateOverlayDialog() {
-  return new CLauncherStandardDlg(this, m_config, m_onGameUrl, m_startUpdate);
+  return new CLauncherStandardDlg(this, m_args);
 }
 
 bool CLauncherTranslucentDlg::PreTranslateMessage(framework::MSG* msg) {
@@ -43,12 +42,12 @@ bool CLauncherTranslucentDlg::PreTranslateMessage(framework::MSG* msg) {
 // ---- the launcher page ---------------------------------------------------------------------
 
 CLauncherStandardDlg::CLauncherStandardDlg(toolkit::CTranslucentDialog* owner,
-                                           config::ConfigPackage& config, GameUrlHandler onGameUrl,
-                                           UpdateStarter startUpdate)
+                                           const LauncherArgs& args)
     : CStandardDialog(kTemplateId, kColorKey, owner),
-      m_config(config),
-      m_onGameUrl(std::move(onGameUrl)),
-      m_startUpdate(std::move(startUpdate)) {}
+      m_config(args.config),
+      m_pictures(args.pictures),
+      m_onGameUrl(args.onGameUrl),
+      m_startUpdate(args.startUpdate) {}
 
 CLauncherStandardDlg::~CLauncherStandardDlg() {
   m_buttons.clear();
@@ -79,14 +78,14 @@ bool CLauncherStandardDlg::OnInitDialog() {
 
 bool CLauncherStandardDlg::CreateButton(const config::LinkEntry& entry, int number) {
   auto normal = std::make_shared<Bitmap>();
-  if (!m_config.LoadImageMember(config::LinkButtonMember(number, false).c_str(), normal.get()))
+  if (!m_pictures.LoadImageMember(config::LinkButtonMember(number, false).c_str(), normal.get()))
     return false;
   auto button = std::make_unique<toolkit::CxSkinButton>();
   const CRect rect{entry.x, entry.y, entry.x + normal->width(), entry.y + normal->height()};
   if (!button->Create(u"", WS_CHILD | WS_VISIBLE, rect, this, kButtonBaseId + entry.type))
     return false;
   auto down = std::make_shared<Bitmap>();
-  if (!m_config.LoadImageMember(config::LinkButtonMember(number, true).c_str(), down.get()))
+  if (!m_pictures.LoadImageMember(config::LinkButtonMember(number, true).c_str(), down.get()))
     return false;
   button->SetSkin(normal, down, nullptr, nullptr, nullptr, nullptr, 0, 0, 0);
   // The link is opened by the desktop, so only web and mail addresses are taken.
@@ -132,7 +131,7 @@ void CLauncherStandardDlg::BeforeNavigate2(toolkit::CWebBrowser*, const std::u16
       !launcher::GameUrlFromNavigation(base::Utf16ToUtf8(url), m_config.gameHeader, &gameUrl))
     return;
   // An advertisement or widget framed by the login page doesn't choose the game.
-  if (!common::OriginAllowed(initiatorOrigin, m_handOffOrigins)) {
+  if (!toolkit::OriginAllowed(initiatorOrigin, m_handOffOrigins)) {
     base::Log("hand-off: refused from " + (initiatorOrigin.empty()
                                                ? std::string("a document of unknown origin")
                                                : initiatorOrigin));

@@ -23,7 +23,8 @@ using UpdateStarter = std::function<void(framework::CWnd* page)>;
 // What the launcher screen is made of.
 struct LauncherArgs {
   std::unique_ptr<framework::Bitmap> image;  // the backdrop, "config/main1.png"
-  config::ConfigPackage& config;             // outlives the windows; their pictures come from it
+  const config::BrandConfig& config;         // outlives the windows
+  config::PictureSource& pictures;           // outlives the windows
   GameUrlHandler onGameUrl;                  // hears the hand-off
   UpdateStarter startUpdate;
   framework::CWnd* parent = nullptr;
@@ -39,9 +40,7 @@ class CLauncherTranslucentDlg : public toolkit::CTranslucentDialog {
   bool PreTranslateMessage(framework::MSG* msg) override;
 
  private:
-  config::ConfigPackage& m_config;
-  GameUrlHandler m_onGameUrl;
-  UpdateStarter m_startUpdate;
+  const LauncherArgs m_args;  // the backdrop's picture already taken
 };
 
 class CLauncherStandardDlg : public toolkit::CStandardDialog, public toolkit::IWebBrowserEvents {
@@ -56,8 +55,8 @@ class CLauncherStandardDlg : public toolkit::CStandardDialog, public toolkit::IW
     return kButtonBaseId + static_cast<int>(type);
   }
 
-  CLauncherStandardDlg(toolkit::CTranslucentDialog* owner, config::ConfigPackage& config,
-                       GameUrlHandler onGameUrl, UpdateStarter startUpdate);
+  // The page over `owner`, the backdrop made of `args`.
+  CLauncherStandardDlg(toolkit::CTranslucentDialog* owner, const LauncherArgs& args);
   ~CLauncherStandardDlg() override;
 
   bool OnInitDialog() override;
@@ -77,9 +76,10 @@ class CLauncherStandardDlg : public toolkit::CStandardDialog, public toolkit::IW
   bool CreateBrowser(const config::LinkEntry& entry);
   void OnClose();
 
-  config::ConfigPackage& m_config;
-  GameUrlHandler m_onGameUrl;
-  UpdateStarter m_startUpdate;
+  const config::BrandConfig& m_config;
+  config::PictureSource& m_pictures;
+  const GameUrlHandler m_onGameUrl;
+  const UpdateStarter m_startUpdate;
   std::vector<std::unique_ptr<toolkit::CxSkinButton>> m_buttons;
   std::vector<std::unique_ptr<toolkit::CWebBrowserEx>> m_browsers;
   int m_completeCount = 0;

@@ -1,5 +1,5 @@
 // The embedded browser: a child window showing a web page, with the host's choices about the
-// page's context menu, scroll bars and script dialogs, a host object offered to the page as
+// page's context menu, scroll bars and script dialogs, the page bridge offered to the page as
 // window.external, and the navigation events routed to the owner. Each platform implements it
 // in its own folder (toolkit/gtk/, toolkit/win32/) behind the Impl.
 #pragma once
@@ -8,9 +8,9 @@
 #include <string>
 
 #include "framework/window.h"
+#include "toolkit/bridge.h"
 #include "toolkit/browser_cache.h"
 #include "toolkit/browser_events.h"
-#include "toolkit/script_value.h"
 
 namespace toolkit {
 
@@ -59,7 +59,7 @@ class CWebBrowserEx : public CWebBrowser {
   // Applies the controller to the created browser; false before Create.
   bool AttachUIController(bool showScrollBars);
   // The page's window.external from now on; not owned, null for none.
-  void SetExternal(IExternal* external);
+  void SetExternal(const PageBridge* bridge);
   void DetachUIController();
 };
 

@@ -8,6 +8,7 @@
 #include "game/bridge_rules.h"
 #include "game/frame_rules.h"
 #include "game/identity.h"
+#include "toolkit/bridge.h"
 
 namespace {
 
@@ -192,11 +193,11 @@ TEST(BridgeRules, OriginsThatMayUseTheBridge) {
       " https://pay.example , ,data:text/html,x,not a url,\thttp://help.example\t", FakeOrigin);
   EXPECT_EQ(origins, (std::vector<std::string>{"http://game.example:8080", "https://pay.example",
                                                "http://help.example"}));
-  EXPECT_TRUE(common::OriginAllowed("http://game.example:8080", origins));
-  EXPECT_TRUE(common::OriginAllowed("https://pay.example", origins));
-  EXPECT_FALSE(common::OriginAllowed("http://game.example:8081", origins));
-  EXPECT_FALSE(common::OriginAllowed("null", {"null"}));
-  EXPECT_FALSE(common::OriginAllowed("", {""}));
+  EXPECT_TRUE(toolkit::OriginAllowed("http://game.example:8080", origins));
+  EXPECT_TRUE(toolkit::OriginAllowed("https://pay.example", origins));
+  EXPECT_FALSE(toolkit::OriginAllowed("http://game.example:8081", origins));
+  EXPECT_FALSE(toolkit::OriginAllowed("null", {"null"}));
+  EXPECT_FALSE(toolkit::OriginAllowed("", {""}));
   EXPECT_TRUE(common::TrustedOrigins("", "", FakeOrigin).empty());
 }
 

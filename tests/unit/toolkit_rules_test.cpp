@@ -1,5 +1,5 @@
 // The toolkit's decisions that need no display: faces, captions, masks, argument cutting,
-// templates and the backdrop's place.
+// templates, the page bridge and the backdrop's place.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -7,6 +7,7 @@
 #include "framework/dialog_template.h"
 #include "framework/raster.h"
 #include "framework/region.h"
+#include "toolkit/bridge.h"
 #include "toolkit/skin_button_rules.h"
 #include "toolkit/translucent_dialog.h"
 #include "toolkit/web_browser.h"
@@ -159,6 +160,56 @@ TEST(CutArguments, SplitsLikeStrtokInPlace) {
   std::vector<char> buffer(many.begin(), many.end());
   buffer.push_back('\0');
   EXPECT_EQ(toolkit::CutArguments(buffer.data()).size(), toolkit::kMaxScriptArguments);
+}
+
+// The one place that decides what a page's call reaches, whatever backend carried it.
+TEST(PageBridge, BindsByNameForTheAcceptedOriginsOnly) {
+  std::vector<std::string> heard;
+  auto record = [&heard](const char* name) {
+    return [&heard, name](const std::vector<toolkit::ScriptValue>& args) {
+      heard.push_back(std::string(name) + "/" + std::to_string(args.size()));
+    };
+  };
+  const toolkit::PageBridge bridge({"https://game.example"},
+                                   {{u"JsCallClient", record("call")}, {u"Ping", record("ping")}});
+  EXPECT_EQ(bridge.MemberNames(), (std::vector<std::u16string>{u"JsCallClient", u"Ping"}));
+
+  int32_t id = 0;
+  EXPECT_TRUE(bridge.IdOfName(u"JsCallClient", &id));
+  EXPECT_EQ(id, toolkit::PageBridge::kFirstMemberId);
+  EXPECT_TRUE(bridge.IdOfName(u"Ping", &id));
+  EXPECT_EQ(id, toolkit::PageBridge::kFirstMemberId + 1);
+  EXPECT_FALSE(bridge.IdOfName(u"jscallclient", &id));
+
+  const std::vector<toolkit::ScriptValue> many(toolkit::kMaxCallArguments + 5);
+  const struct {
+    std::string origin;
+    std::u16string name;
+    bool taken;
+  } calls[] = {
+      {"https://game.example", u"JsCallClient", true},
+      {"https://game.example", u"Ping", true},
+      {"https://game.example", u"Other", false},
+      {"https://game.example:444", u"JsCallClient", false},
+      {"null", u"JsCallClient", false},
+      {"", u"JsCallClient", false},
+  };
+  for (const auto& c : calls) EXPECT_EQ(bridge.Call(c.origin, c.name, many), c.taken) << c.origin;
+  EXPECT_EQ(heard, (std::vector<std::string>{"call/64", "ping/64"}));
+
+  heard.clear();
+  EXPECT_FALSE(bridge.Invoke(toolkit::PageBridge::kFirstMemberId - 1, {}));
+  EXPECT_FALSE(bridge.Invoke(toolkit::PageBridge::kFirstMemberId + 2, {}));
+  EXPECT_TRUE(bridge.Invoke(toolkit::PageBridge::kFirstMemberId + 1, {{}, {}}));
+  EXPECT_EQ(heard, std::vector<std::string>{"ping/2"});
+}
+
+TEST(PageBridge, AnyOriginStillRefusesOpaqueDocuments) {
+  const std::vector<std::string> any = {toolkit::kAnyOrigin};
+  EXPECT_TRUE(toolkit::OriginAllowed("http://127.0.0.1:8080", any));
+  EXPECT_FALSE(toolkit::OriginAllowed("null", any));
+  EXPECT_FALSE(toolkit::OriginAllowed("", any));
+  EXPECT_FALSE(toolkit::OriginAllowed("http://a.example", {}));
 }
 
 TEST(CWebPage, CallsWithoutADocumentFail) {

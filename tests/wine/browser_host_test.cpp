@@ -557,7 +557,6 @@ class BrowserDialog : public CDialog {
 TEST_F(HostedBrowser, DeletedBrowserClosesItsControlBeforeItsObjectsGo) {
   fakes::Events events;
   fakes::External external;
-  external.accepted = "https://game.example";
   control.location = u"https://game.example/play";
   BrowserDialog dialog;
   ASSERT_TRUE(dialog.Create(107, nullptr));
@@ -565,7 +564,7 @@ TEST_F(HostedBrowser, DeletedBrowserClosesItsControlBeforeItsObjectsGo) {
   ASSERT_TRUE(browser->Create(u"", WS_CHILD | WS_VISIBLE, {0, 0, 200, 100}, &dialog, 50));
   browser->SetEventHandler(&events);
   ASSERT_TRUE(browser->AttachUIController(false));
-  browser->SetExternal(&external);
+  browser->SetExternal(&external.bridge);
   ASSERT_EQ(control.point.advised.size(), 1u);
   control.Fire(DISPID_NAVIGATECOMPLETE2, u"https://game.example/play");
   ASSERT_NE(control.page.handler, nullptr);

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "base/text.h"
+#include "toolkit/bridge.h"
 #include "toolkit/browser_events.h"
-#include "toolkit/script_value.h"
 
 namespace fakes {
 
@@ -415,27 +415,12 @@ class RecordingDispatch : public IDispatch {
   IDispatch* answer = nullptr;  // given as the result when set
 };
 
-// A host object: members by name, calls recorded with their arguments.
-class External : public toolkit::IExternal {
- public:
-  std::vector<std::u16string> MemberNames() const override { return {u"JsCallClient"}; }
-  bool GetIDOfName(const std::u16string& name, int32_t* dispid) override {
-    if (name != u"JsCallClient") return false;
-    *dispid = 100;
-    return true;
-  }
-  HRESULT Invoke(int32_t dispid, const std::vector<toolkit::ScriptValue>& args) override {
-    calls.push_back({dispid, args});
-    return S_OK;
-  }
-  bool AcceptsOrigin(const std::string& origin) override { return origin == accepted; }
-
-  struct Call {
-    int32_t dispid;
-    std::vector<toolkit::ScriptValue> args;
-  };
-  std::vector<Call> calls;
-  std::string accepted = "https://game.example";
+// A page bridge for https://game.example whose one member, JsCallClient, records its calls.
+struct External {
+  std::vector<std::vector<toolkit::ScriptValue>> calls;
+  const toolkit::PageBridge bridge{
+      {"https://game.example"},
+      {{u"JsCallClient", [this](const auto& args) { calls.push_back(args); }}}};
 };
 
 // The owner of a browser: records navigations, cancels the one named.

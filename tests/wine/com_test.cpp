@@ -256,10 +256,10 @@ TEST(WebUIController, ConnectToUnadvisesThePreviousControl) {
 TEST(WebUIController, ForeignOriginDocumentsGetNoExternal) {
   fakes::External external;
   CExternalDispatch host;
-  host.m_external = &external;
+  host.m_bridge = &external.bridge;
   CWebUIController controller;
   controller.m_external = &host;
-  controller.m_originPolicy = &external;
+  controller.m_bridge = &external.bridge;
   controller.m_showScrollBars = FALSE;
 
   struct Case {
@@ -393,7 +393,7 @@ TEST(SecurityOrigin, SchemeHostAndAPortOnlyWhenNotTheDefault) {
 TEST(ExternalDispatch, NamesOnlyTheExternalsMembers) {
   fakes::External external;
   CExternalDispatch host;
-  host.m_external = &external;
+  host.m_bridge = &external.bridge;
   struct Case {
     const wchar_t* name;
     HRESULT answer;
@@ -419,7 +419,7 @@ TEST(ExternalDispatch, ACallOfMoreThanOneMebibyteOfTextIsRefused) {
   for (const auto& c : cases) {
     fakes::External external;
     CExternalDispatch host;
-    host.m_external = &external;
+    host.m_bridge = &external.bridge;
     StringVariant code(u"6"), title(std::u16string(c.titleLength, u'y'));
     std::vector<VARIANT> block = {RefArg(&title.value), code.value};  // reversed
     DISPPARAMS params = {block.data(), nullptr, static_cast<UINT>(block.size()), 0};
@@ -433,7 +433,7 @@ TEST(ExternalDispatch, ACallOfMoreThanOneMebibyteOfTextIsRefused) {
 TEST(ExternalDispatch, ArgumentsArriveInPageOrderWithTheirTypes) {
   fakes::External external;
   CExternalDispatch host;
-  host.m_external = &external;
+  host.m_bridge = &external.bridge;
   StringVariant code(u" 10"), byRefText(u"by reference");
   VARIANT i4, integer, real, boolean, null, object, empty, ref;
   i4.vt = VT_I4, i4.lVal = 5;
@@ -453,8 +453,7 @@ TEST(ExternalDispatch, ArgumentsArriveInPageOrderWithTheirTypes) {
             S_OK);
   EXPECT_EQ(result.vt, VT_EMPTY);  // the call yields no value
   ASSERT_EQ(external.calls.size(), 1u);
-  EXPECT_EQ(external.calls[0].dispid, 100);
-  const std::vector<toolkit::ScriptValue>& args = external.calls[0].args;
+  const std::vector<toolkit::ScriptValue>& args = external.calls[0];
   ASSERT_EQ(args.size(), 9u);
   EXPECT_EQ(args[0].vt, toolkit::kVtBstr);
   EXPECT_EQ(args[0].bstrVal, u" 10");

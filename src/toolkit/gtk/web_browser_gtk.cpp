@@ -47,7 +47,7 @@ struct CWebBrowser::Impl {
   // The UI controller: once attached, no context menu, scroll bars as asked and the external.
   bool controllerAttached = false;
   bool showScrollBars = true;
-  IExternal* external = nullptr;  // not owned
+  const PageBridge* bridge = nullptr;  // not owned
   struct Announcement {
     std::string origin, url;
     bool form = false;  // the address of a form, whose fields may replace its query
@@ -281,16 +281,17 @@ struct CWebBrowser::Impl {
   }
 
   void Deliver(const std::string& origin, const std::string& json) {
-    IExternal* host = controllerAttached ? external : nullptr;
+    const PageBridge* host = controllerAttached ? bridge : nullptr;
     if (host == nullptr || !host->AcceptsOrigin(origin)) return;
     // Parsed apart from the page, so that a held call outlives the message it came in.
     static JSCContext* context = jsc_context_new();
     JSCValue* call = jsc_value_new_from_json(context, json.c_str());
-    if (call && jsc_value_is_array(call)) Dispatch(host, call);
+    if (call && jsc_value_is_array(call)) Dispatch(*host, origin, call);
     if (call) g_object_unref(call);
   }
 
-  static void Dispatch(IExternal* external, JSCValue* call) {
+  // [name, tag, value, tag, value, ...]: values past the bridge's cap aren't read at all.
+  static void Dispatch(const PageBridge& host, const std::string& origin, JSCValue* call) {
     JSCValue* lengthValue = jsc_value_object_get_property(call, "length");
     const int length =
         std::min(jsc_value_to_int32(lengthValue), 1 + 2 * static_cast<int>(kMaxCallArguments));
@@ -303,9 +304,7 @@ struct CWebBrowser::Impl {
       args.push_back(FromTagged(tag.empty() ? 'u' : tag[0], item));
       g_object_unref(item);
     }
-    int32_t dispid = 0;
-    if (external->GetIDOfName(base::Utf8ToUtf16(ElementText(call, 0)), &dispid))
-      external->Invoke(dispid, args);
+    host.Call(origin, base::Utf8ToUtf16(ElementText(call, 0)), std::move(args));
   }
 
   void InstallUserContent() {
@@ -331,17 +330,17 @@ struct CWebBrowser::Impl {
       webkit_user_content_manager_add_style_sheet(content, sheet);
       webkit_user_style_sheet_unref(sheet);
     }
-    if (external) {
-      // The page sees exactly the members that the host object names.
+    if (bridge) {
+      // The page sees exactly the members that the bridge binds.
       std::string script =
-          Filled(kExternalScript, "@NAMES@", base::JsonStringArray(external->MemberNames()));
+          Filled(kExternalScript, "@NAMES@", base::JsonStringArray(bridge->MemberNames()));
       WebKitUserScript* user =
           webkit_user_script_new(script.c_str(), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
                                  WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
       webkit_user_content_manager_add_script(content, user);
       webkit_user_script_unref(user);
       const std::string bridgeScript =
-          Filled(kBridgeScript, "@ORIGINS@", base::JsonStringArray(external->CallerOrigins()));
+          Filled(kBridgeScript, "@ORIGINS@", base::JsonStringArray(bridge->Origins()));
       WebKitUserScript* bridge = webkit_user_script_new_for_world(
           bridgeScript.c_str(), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
           WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, kBridgeWorld, nullptr, nullptr);
@@ -468,8 +467,8 @@ bool CWebBrowserEx::AttachUIController(bool showScrollBars) {
   return true;
 }
 
-void CWebBrowserEx::SetExternal(IExternal* external) {
-  m_impl->external = external;
+void CWebBrowserEx::SetExternal(const PageBridge* bridge) {
+  m_impl->bridge = bridge;
   if (m_impl->controllerAttached) m_impl->InstallUserContent();
 }
 

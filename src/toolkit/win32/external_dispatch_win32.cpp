@@ -1,4 +1,4 @@
-// window.external on Windows: the page's automation calls turned into IExternal calls.
+// window.external on Windows: the page's automation calls handed to the page bridge.
 #include <algorithm>
 
 #include "toolkit/win32/script_values_win32.h"
@@ -70,11 +70,11 @@ STDMETHODIMP CExternalDispatch::GetTypeInfo(UINT, LCID, ITypeInfo**) {
 
 STDMETHODIMP CExternalDispatch::GetIDsOfNames(REFIID, LPOLESTR* names, UINT count, LCID,
                                               DISPID* ids) {
-  if (m_external == nullptr || names == nullptr || names[0] == nullptr || count == 0 ||
+  if (m_bridge == nullptr || names == nullptr || names[0] == nullptr || count == 0 ||
       ids == nullptr)
     return E_NOTIMPL;
   int32_t id = 0;
-  if (!m_external->GetIDOfName(reinterpret_cast<const char16_t*>(names[0]), &id)) return E_NOTIMPL;
+  if (!m_bridge->IdOfName(reinterpret_cast<const char16_t*>(names[0]), &id)) return E_NOTIMPL;
   ids[0] = id;
   return S_OK;
 }
@@ -84,7 +84,7 @@ STDMETHODIMP CExternalDispatch::Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS
                                        EXCEPINFO*, UINT*) {
   // Refused before anything is copied; the page's script sees the call fail.
   if (ArgumentTextLength(params) > kMaxCallText) return E_INVALIDARG;
-  if (m_external) m_external->Invoke(id, PageOrderArguments(params));
+  if (m_bridge) m_bridge->Invoke(id, PageOrderArguments(params));
   return S_OK;
 }
 

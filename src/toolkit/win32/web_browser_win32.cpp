@@ -124,10 +124,10 @@ bool CWebBrowserEx::AttachUIController(bool showScrollBars) {
   return true;
 }
 
-void CWebBrowserEx::SetExternal(IExternal* external) {
-  m_impl->hostObject.m_external = external;
-  m_impl->uiController.m_external = external ? &m_impl->hostObject : nullptr;
-  m_impl->uiController.m_originPolicy = external;
+void CWebBrowserEx::SetExternal(const PageBridge* bridge) {
+  m_impl->hostObject.m_bridge = bridge;
+  m_impl->uiController.m_external = bridge ? &m_impl->hostObject : nullptr;
+  m_impl->uiController.m_bridge = bridge;
 }
 
 void CWebBrowserEx::DetachUIController() {

@@ -1,4 +1,4 @@
-// The COM objects of the Windows browser: the host object that offers an IExternal to the
+// The COM objects of the Windows browser: the host object that offers the page bridge to the
 // page as window.external, and the UI controller (event sink and document UI handler). They
 // need no window, so they are tested without one.
 #pragma once
@@ -9,13 +9,13 @@
 #include <memory>
 #include <string>
 
+#include "toolkit/bridge.h"
 #include "toolkit/browser_events.h"
-#include "toolkit/script_value.h"
 
 namespace toolkit {
 
-// window.external on Windows: an automation object over the neutral IExternal. Arguments reach
-// the IExternal in page order; it answers GetIDsOfNames for its members only.
+// window.external on Windows: an automation object over the page bridge. Arguments reach the
+// bridge in page order; it answers GetIDsOfNames for the bridge's members only.
 class CExternalDispatch : public IDispatch {
  public:
   STDMETHODIMP QueryInterface(REFIID iid, void** out) override;
@@ -29,7 +29,7 @@ class CExternalDispatch : public IDispatch {
                       VARIANT* result, EXCEPINFO* exception, UINT* argError) override;
 
   LONG m_refCount = 1;
-  IExternal* m_external = nullptr;  // not owned
+  const PageBridge* m_bridge = nullptr;  // not owned
 };
 
 class CWebUIController : public DWebBrowserEvents2, public IDocHostUIHandler {
@@ -86,7 +86,7 @@ class CWebUIController : public DWebBrowserEvents2, public IDocHostUIHandler {
 
   // Decides which documents see m_external: a document whose origin it doesn't accept gets a
   // handler that offers none. Null lets every document see it.
-  IExternal* m_originPolicy = nullptr;  // not owned
+  const PageBridge* m_bridge = nullptr;  // not owned
   // Where BeforeNavigate2, NavigateComplete2 and DocumentComplete are passed on.
   IWebBrowserEvents* m_events = nullptr;
   CWebBrowser* m_owner = nullptr;

@@ -298,8 +298,8 @@ std::string CWebUIController::FrameOrigin(const VARIANT* frame) {
 
 // The document's own origin decides, so that a foreign frame inside an accepted page stays out.
 bool CWebUIController::MayUseExternal(IWebBrowser2* frame) {
-  if (m_external == nullptr || m_originPolicy == nullptr) return true;
-  return m_originPolicy->AcceptsOrigin(EffectiveOrigin(DocumentChain(frame)));
+  if (m_external == nullptr || m_bridge == nullptr) return true;
+  return m_bridge->AcceptsOrigin(EffectiveOrigin(DocumentChain(frame)));
 }
 
 std::string CWebUIController::EffectiveOrigin(const std::vector<DocumentLink>& chain) {

@@ -227,22 +227,15 @@ class ProbeBackdrop : public toolkit::CTranslucentDialog {
 
 // ---- browser -----------------------------------------------------------------------------
 
-class Recorder : public toolkit::IExternal {
- public:
-  // A second member beyond the game's: the page sees what the host names.
-  std::vector<std::u16string> MemberNames() const override { return {u"JsCallClient", u"Ping"}; }
-  bool GetIDOfName(const std::u16string& name, int32_t* dispid) override {
-    if (name != u"JsCallClient" && name != u"Ping") return false;
-    *dispid = name == u"Ping" ? 2 : 1;
-    return true;
-  }
-  HRESULT Invoke(int32_t dispid, const std::vector<toolkit::ScriptValue>& args) override {
-    std::string line = "external " + std::to_string(dispid);
+// A bridge for any document, with a second member beyond the game's: the page sees what the
+// bridge binds. Each call is said with its member's number and its arguments.
+toolkit::PageBridge::Member Recorder(int number) {
+  return [number](const std::vector<toolkit::ScriptValue>& args) {
+    std::string line = "external " + std::to_string(number);
     for (const auto& arg : args) line += " " + Describe(arg);
     Say(line);
-    return 0;
-  }
-};
+  };
+}
 
 class BrowserDialog : public framework::CDialog, public toolkit::IWebBrowserEvents {
  public:
@@ -288,7 +281,8 @@ class BrowserDialog : public framework::CDialog, public toolkit::IWebBrowserEven
   std::string m_url;
   toolkit::CWebBrowserEx m_browser;
   toolkit::CWebPage m_page;
-  Recorder m_recorder;
+  const toolkit::PageBridge m_recorder{{toolkit::kAnyOrigin},
+                                       {{u"JsCallClient", Recorder(1)}, {u"Ping", Recorder(2)}}};
 };
 
 std::unique_ptr<Bitmap> LoadPicture(const char* path) {
