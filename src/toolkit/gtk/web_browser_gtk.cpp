@@ -407,11 +407,7 @@ bool CWebBrowser::Create(const std::u16string& windowName, UINT style, const fra
 }
 
 void CWebBrowser::Navigate(const std::u16string& url) {
-  if (m_impl->view == nullptr) return;
-  // A new view already shows an empty document, which is what a first about:blank gives a
-  // window; loading it anyway delays the page that follows by a page process's round trip.
-  if (url == u"about:blank" && webkit_web_view_get_uri(m_impl->view) == nullptr) return;
-  webkit_web_view_load_uri(m_impl->view, base::Utf16ToUtf8(url).c_str());
+  if (m_impl->view) webkit_web_view_load_uri(m_impl->view, base::Utf16ToUtf8(url).c_str());
 }
 
 WebDocument* CWebBrowser::get_Document() {
