@@ -118,6 +118,26 @@ def pack(config_dir, out, force=False, client=CLIENT):
     return subprocess.run(command, capture_output=True, text=True)
 
 
+def brand_text(settings=None, every=False):
+    """The demo brand's configuration text with `settings` as the values of their keys: on each
+    key's first line, which is the global setting (buttons have title lines of their own), or
+    with `every` on all of its lines."""
+    with open(os.path.join(DEMO_CONFIG, "cg.txt"), encoding="utf-8") as f:
+        text = f.read()
+    for key, value in (settings or {}).items():
+        text = re.sub(r"(?m)^%s=.*$" % key, "%s=%s" % (key, value), text, count=0 if every else 1)
+    return text
+
+
+def pack_brand(folder, name, text, client=CLIENT):
+    """The demo brand with `text` as its configuration, packed as `folder`/`name`."""
+    config = copy_config(os.path.join(str(folder), name + "-config"), replace={"cg.txt": text})
+    out = os.path.join(str(folder), name)
+    result = pack(config, out, client=client)
+    assert result.returncode == 0, result.stdout + result.stderr
+    return out
+
+
 def copy_config(target, remove=(), replace=None):
     """A copy of the demo brand with some members removed and some texts replaced."""
     shutil.copytree(DEMO_CONFIG, target)

@@ -19,9 +19,7 @@ ORIGIN = (202, 110)   # centred on 1280 x 800 by the framed size, as the system 
 def brand(tmp_path, server, login, first_url="", header="client://loadgame|", icon=None,
           bridge_origins="", settings=None, force=False, link=None):
     """Packs the demo brand with these changes; `settings` are further [global] keys."""
-    text = open(os.path.join(harness.DEMO_CONFIG, "cg.txt"), encoding="utf-8").read()
-    for key, value in (settings or {}).items():
-        text = re.sub(r"(?m)^%s=.*$" % key, "%s=%s" % (key, value), text, count=1)
+    text = harness.brand_text(settings)
     text = re.sub(r"(?m)^bridgeOrigins=.*$", "bridgeOrigins=" + bridge_origins, text)
     text = re.sub(r"(?m)^firstUrl=.*$", "firstUrl=" + first_url, text)
     text = re.sub(r"(?m)^gameheader=.*$", "gameheader=" + header, text)

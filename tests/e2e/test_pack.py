@@ -20,8 +20,7 @@ def inspect(packed, *flags):
 
 
 def demo_text():
-    with open(os.path.join(harness.DEMO_CONFIG, "cg.txt"), encoding="utf-8") as f:
-        return f.read()
+    return harness.brand_text()
 
 
 def test_demo_brand_packs_cleanly_and_reads_back(tmp_path):
@@ -502,13 +501,7 @@ def release_keys(folder):
 
 
 def branded(tmp_path, name, **settings):
-    text = demo_text()
-    for key, value in settings.items():
-        text = re.sub(r"(?m)^%s=.*$" % key, "%s=%s" % (key, value), text, count=1)
-    config = harness.copy_config(str(tmp_path / (name + "-config")), replace={"cg.txt": text})
-    out = str(tmp_path / name)
-    assert harness.pack(config, out).returncode == 0
-    return out
+    return harness.pack_brand(tmp_path, name, harness.brand_text(settings))
 
 
 def check_release(client, folder):

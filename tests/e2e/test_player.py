@@ -41,15 +41,10 @@ window.addEventListener('load', function () {
 
 def demo_brand(tmp_path, server, **keys):
     """The demo brand pointed at `server`, with some of its global keys replaced."""
-    text = open(os.path.join(harness.DEMO_CONFIG, "cg.txt"), encoding="utf-8").read()
-    text = text.replace("127.0.0.1:8765", "127.0.0.1:%d" % server.port)
     keys.setdefault("server", "")
-    for key, value in keys.items():
-        text = re.sub(r"(?m)^%s=.*$" % key, "%s=%s" % (key, value), text)
-    config = harness.copy_config(str(tmp_path / "config"), replace={"cg.txt": text})
-    client = str(tmp_path / "client")
-    assert harness.pack(config, client).returncode == 0
-    return client
+    text = harness.brand_text(keys, every=True)
+    return harness.pack_brand(tmp_path, "client",
+                              text.replace("127.0.0.1:8765", "127.0.0.1:%d" % server.port))
 
 
 def visible_windows(pid):

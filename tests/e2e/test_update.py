@@ -21,16 +21,12 @@ def keypair(folder, name):
 
 
 def packed(tmp_path, name, settings):
-    text = open(os.path.join(harness.DEMO_CONFIG, "cg.txt"), encoding="utf-8").read()
-    for key, value in settings.items():
-        if key == "login":
-            text = text.replace("url=http://127.0.0.1:8765/launcher/login.html", "url=" + value)
-        else:
-            text = re.sub(r"(?m)^%s=.*$" % key, "%s=%s" % (key, value), text)
-    config = harness.copy_config(str(tmp_path / (name + "-config")), replace={"cg.txt": text})
-    out = str(tmp_path / name)
-    assert harness.pack(config, out).returncode == 0
-    return out
+    settings = dict(settings)
+    login = settings.pop("login", None)
+    text = harness.brand_text(settings, every=True)
+    if login is not None:
+        text = text.replace("url=http://127.0.0.1:8765/launcher/login.html", "url=" + login)
+    return harness.pack_brand(tmp_path, name, text)
 
 
 def downloads(data):

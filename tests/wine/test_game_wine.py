@@ -30,11 +30,7 @@ def display():
 
 
 def brand(url, **settings):
-    text = open(os.path.join(harness.DEMO_CONFIG, "cg.txt"), encoding="utf-8").read()
-    text = re.sub(r"(?m)^firstUrl=.*$", "firstUrl=" + url, text)
-    for key, value in settings.items():
-        text = re.sub(r"(?m)^%s=.*$" % key, "%s=%s" % (key, value), text)
-    return text
+    return harness.brand_text(dict({"firstUrl": url}, **settings), every=True)
 
 
 def game_geometry():

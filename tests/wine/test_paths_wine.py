@@ -4,7 +4,6 @@ given on the command line."""
 
 import http.server
 import os
-import re
 import shutil
 import subprocess
 import threading
@@ -38,9 +37,7 @@ def profile(prefix_folder, *parts):
 
 def install(prefix_folder, tmp_path, folder, **settings):
     """The demo brand with `settings`, copied to C:\\<folder>\\launcher.exe."""
-    text = open(os.path.join(harness.DEMO_CONFIG, "cg.txt"), encoding="utf-8").read()
-    for key, value in settings.items():
-        text = re.sub(r"(?m)^%s=.*$" % key, "%s=%s" % (key, value), text, count=1)
+    text = harness.brand_text(settings)
     packed = pack_windows(tmp_path, "launcher.exe", os.path.join(WINDOWS_BUILD, "launcher.exe"),
                           replace={"cg.txt": text})
     target = os.path.join(prefix_folder, "drive_c", folder)

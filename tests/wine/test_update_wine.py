@@ -4,7 +4,6 @@
 import functools
 import http.server
 import os
-import re
 import shutil
 import subprocess
 import sys
@@ -57,13 +56,8 @@ BRAND = "marker"
 
 def packed_marker(tmp_path, **settings):
     """The marker program carrying a brand as version 2.0: a build the old one accepts."""
-    text = open(os.path.join(harness.DEMO_CONFIG, "cg.txt"), encoding="utf-8").read()
-    for key, value in dict({"initname": BRAND, "version": "2.0"}, **settings).items():
-        text = re.sub(r"(?m)^%s=.*$" % key, "%s=%s" % (key, value), text, count=1)
-    out = str(tmp_path / "marker-packed.exe")
-    config = harness.copy_config(str(tmp_path / "marker-config"), replace={"cg.txt": text})
-    assert harness.pack(config, out, client=MARKER_APP).returncode == 0
-    return out
+    text = harness.brand_text(dict({"initname": BRAND, "version": "2.0"}, **settings))
+    return harness.pack_brand(tmp_path, "marker-packed.exe", text, client=MARKER_APP)
 
 
 def prepare(tmp_path, root, version_text, signer="release", folder="run", build=None,
@@ -203,13 +197,8 @@ def test_a_path_the_script_cannot_carry_keeps_the_client(tmp_path, site):
 
 
 def packed_client(tmp_path, name, settings):
-    text = open(os.path.join(harness.DEMO_CONFIG, "cg.txt"), encoding="utf-8").read()
-    for key, value in settings.items():
-        # The first of each key is the global setting; buttons have their own title lines.
-        text = re.sub(r"(?m)^%s=.*$" % key, "%s=%s" % (key, value), text, count=1)
-    config = harness.copy_config(str(tmp_path / (name + "-config")), replace={"cg.txt": text})
-    out = str(tmp_path / name)
-    assert harness.pack(config, out, client=os.path.join(WINDOWS_BUILD, "launcher.exe")).returncode == 0
+    out = harness.pack_brand(tmp_path, name, harness.brand_text(settings),
+                             client=os.path.join(WINDOWS_BUILD, "launcher.exe"))
     return open(out, "rb").read()
 
 
