@@ -8,6 +8,7 @@
 #include "base/text.h"
 #include "common/page_trust.h"
 #include "game/bridge_rules.h"
+#include "toolkit/bridge.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<toolkit::ScriptValue> args;
@@ -38,9 +39,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   game::DecodePageCommand(args);
   const std::string raw(reinterpret_cast<const char*>(data), size);
   game::PageMessage(static_cast<int>(size), raw);
-  common::OriginAllowed(raw, common::TrustedOrigins(raw, raw, [](const std::string& url) {
-                          return url.substr(0, url.find('/', url.find("://") + 3));
-                        }));
+  toolkit::OriginAllowed(raw, common::TrustedOrigins(raw, raw, [](const std::string& url) {
+                           return url.substr(0, url.find('/', url.find("://") + 3));
+                         }));
   base::IsWebLink(raw);
   uint32_t tick = 0;
   if (size >= 2) game::FilterKey(0x100 + data[0] % 6, data[1], size % 2, size, &tick);
