@@ -226,6 +226,27 @@ def test_a_server_redirect_to_the_header_hands_nothing_over(display, tmp_path, s
         client.kill()
 
 
+# A frame of another origin that announces the login page's hand-off address first, without
+# going there, doesn't take the page's own hand-off over.
+def test_a_frames_announcement_leaves_the_pages_own_hand_off_alone(display, tmp_path, server):
+    other = harness.PageServer()
+    landed = server.url("landed.html")
+    target = "client://loadgame|" + landed
+    login = framed_login(server, other, "announce", target) + "&then=1"
+    data = tmp_path / "data"
+    client = harness.Client(brand(tmp_path, server, login),
+                            env=dict(os.environ, XDG_DATA_HOME=str(data)))
+    try:
+        assert other.report("frame-loaded", timeout=20) == "announce"
+        assert server.report("landed", timeout=25) == landed
+        log = (data / harness.BRAND_FOLDER / "client.log").read_text()
+        assert "hand-off: the login page starts the game at" in log
+        assert "hand-off: refused" not in log
+    finally:
+        client.kill()
+        other.close()
+
+
 # Frames of the login page's own origin and of bridgeOrigins still hand over.
 @pytest.mark.parametrize("frame_origin", ["login page's", "bridgeOrigins"])
 def test_a_trusted_frame_hands_over(display, tmp_path, server, frame_origin):
