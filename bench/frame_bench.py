@@ -1,6 +1,7 @@
 """The game window against a bare WebKitGTK window, alternately: frames per second and the UI
 process's CPU per frame on a WebGL and a 2D canvas page, key press to the page's keydown (idle
-and while the page animates), the process tree's PSS and the start to the page's first report.
+and while the page animates), the process tree's PSS and the start to the page's first report,
+during the frame runs and again in START_RUNS starts of their own, which vary less.
 Prints min / median / max of each and the ratio of the medians."""
 
 import ctypes
@@ -22,6 +23,7 @@ import proc_tree
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 BUILD = os.environ.get("LAUNCHER_BUILD", os.path.join(ROOT, "build", "linux"))
 RUNS = int(os.environ.get("RUNS", "5"))
+START_RUNS = int(os.environ.get("START_RUNS", "15"))
 SECONDS = float(os.environ.get("FRAME_SECONDS", "10"))
 KEYS = 20
 TICKS = os.sysconf("SC_CLK_TCK")
@@ -164,6 +166,17 @@ def key_latency(mode, page, port, work, keyboard):
         stop(process)
 
 
+def start_time(mode, port, work):
+    """Only the start, on the idle canvas page: process start to the page's first report."""
+    command = command_for(mode, "http://127.0.0.1:%d/frames-canvas.html#idle" % port, work)
+    began = time.time()
+    process = start(mode, command, work)
+    try:
+        return (wait_report("ready", began)[0] - began) * 1000
+    finally:
+        stop(process)
+
+
 def main():
     server = socketserver.ThreadingTCPServer(("127.0.0.1", 0), Handler)
     threading.Thread(target=server.serve_forever, daemon=True).start()
@@ -181,6 +194,10 @@ def main():
                                    ("animating", "frames-canvas.html")):
                     results.setdefault(("key to keydown ms, " + name, mode), []).append(
                         key_latency(mode, page, port, work, keyboard))
+        for _ in range(START_RUNS):
+            for mode in ("bare", "client"):
+                results.setdefault(("start to page script ms, alone", mode), []).append(
+                    start_time(mode, port, work))
     finally:
         server.shutdown()
         shutil.rmtree(work, ignore_errors=True)
