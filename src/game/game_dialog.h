@@ -53,8 +53,6 @@ class CGameDialog : public framework::CDialog, public toolkit::IWebBrowserEvents
   const std::string& GameUrl() const { return m_gameUrl; }
   // The window ended because the player or the page asked for a new client.
   bool RestartRequested() const { return m_restarted; }
-  // The origins whose documents may use the bridge, as the engine serialises them.
-  const std::vector<std::string>& BridgeOrigins() const { return m_bridgeOrigins; }
   const config::GlobalSettings& Settings() const { return m_config.settings; }
 
   bool OnInitDialog() override;

@@ -1,6 +1,6 @@
 #include "toolkit/bridge.h"
 
-#include <algorithm>
+#include <utility>
 
 namespace toolkit {
 
