@@ -15,8 +15,7 @@ namespace update {
 bool StartReplacementScript(const std::string& folder, const std::string& downloaded,
                             bool startAfter, framework::FileLock lock);
 
-// Ends the process for the script from a worker thread, at once and from the interface thread
-// where the platform needs it. Doesn't return.
+// Ends the process for the script, at once, from the worker thread. Doesn't return.
 [[noreturn]] void EndProcessForReplacement();
 
 }  // namespace update

@@ -8,6 +8,7 @@
 
 #include "base/file.h"
 #include "framework/file_system.h"
+#include "framework/process.h"
 #include "update/replacement.h"
 #include "update/update_rules.h"
 
@@ -19,7 +20,8 @@ bool StartReplacementScript(const std::string& folder, const std::string& downlo
   base::RemoveFile(script);  // one left by an earlier run
   FILE* file = framework::OpenNewFile(script);
   if (file == nullptr) return false;
-  const std::string text = PosixScript(framework::ModulePath(), downloaded, folder, startAfter);
+  const std::string text = PosixScript(framework::ModulePath(), downloaded, folder, startAfter,
+                                       static_cast<long>(framework::ProcessId()));
   const bool written = std::fputs(text.c_str(), file) >= 0;
   if (std::fclose(file) != 0 || !written) {
     base::RemoveFile(script);
@@ -38,19 +40,12 @@ bool StartReplacementScript(const std::string& folder, const std::string& downlo
 }
 
 void EndProcessForReplacement() {
-  // The process ends from the user-interface thread, and at once, as ExitProcess ends it on
-  // Windows: exit() would destroy the application and its windows from inside their own
-  // modal loop. Before anything else the loop has to do, so that a busy page can't put it off.
-  // This thread waits for the end. No stdio flush: nothing of ours is left buffered, and
-  // flushing every stream takes each one's lock, which a library's thread may hold for good.
-  g_idle_add_full(
-      G_PRIORITY_HIGH,
-      +[](gpointer) -> gboolean {
-        _exit(0);
-        return G_SOURCE_REMOVE;
-      },
-      nullptr, nullptr);
-  for (;;) g_usleep(G_USEC_PER_SEC);
+  // At once, as ExitProcess ends it on Windows, and from this thread: the application's
+  // destructors would run inside its own modal loop, and the interface thread may be busy with
+  // a page for seconds, while the script waits for this process to end. No stdio flush:
+  // nothing of ours is left buffered, and flushing every stream takes each one's lock, which a
+  // library's thread may hold for good.
+  _exit(0);
 }
 
 }  // namespace update

@@ -170,7 +170,7 @@ std::string ScriptCommandLine(const std::string& script) {
 }
 
 std::string PosixScript(const std::string& exe, const std::string& downloaded,
-                        const std::string& folder, bool startAfter) {
+                        const std::string& folder, bool startAfter, long client) {
   const std::string name = base::FileNameOf(exe);
   const std::string staged = ShellQuoted(folder + "/" + name);
   const std::string backup = ShellQuoted(base::FolderOf(exe, "/") + "/" + kBackupName);
@@ -178,7 +178,11 @@ std::string PosixScript(const std::string& exe, const std::string& downloaded,
   // The builds it starts don't keep the instance's lock (descriptor 3).
   const std::string start = "exec " + target + " 3>&-\n";
   std::string script = "#!/bin/sh\n";
-  script += "sleep 1\n";
+  // A process that has ended but isn't reaped yet still answers kill -0; its state says Z.
+  const std::string pid = std::to_string(client);
+  script += "i=0\nwhile [ $i -lt 100 ] && kill -0 " + pid +
+            " 2>/dev/null && ! grep -qs '^State:[[:space:]]*Z' /proc/" + pid +
+            "/status; do\n  sleep 0.1\n  i=$((i + 1))\ndone\n";
   script += "if mv -f " + target + " " + backup + "; then\n";
   script += "  if mv -f " + ShellQuoted(downloaded) + " " + staged + " && mv -f " + staged + " " +
             target + " && chmod 755 " + target + "; then\n";

@@ -96,8 +96,9 @@ std::string WindowsScript(bool startAfter);
 // commands, no delayed expansion, and the quoted path taken as it stands.
 std::string ScriptCommandLine(const std::string& script);
 
-// The same steps for sh, every path quoted.
+// The same steps for sh, every path quoted. It first waits, for at most ten seconds, until the
+// process `client` has ended, since that process holds the instance's lock and folder.
 std::string PosixScript(const std::string& exe, const std::string& downloaded,
-                        const std::string& folder, bool startAfter);
+                        const std::string& folder, bool startAfter, long client);
 
 }  // namespace update

@@ -183,8 +183,10 @@ def exit_code(process, timeout, log=None):
     try:
         return process.wait(timeout=timeout)
     except subprocess.TimeoutExpired:
+        # The program is read through /proc: a self-update may have replaced its file.
         stacks = subprocess.run(
-            ["gdb", "-p", str(process.pid), "-batch", "-nx", "-ex", "thread apply all bt 30"],
+            ["gdb", "-batch", "-nx", "-ex", "thread apply all bt 30",
+             "/proc/%d/exe" % process.pid, str(process.pid)],
             capture_output=True, text=True, timeout=120).stdout
         text = open(log, encoding="utf-8", errors="replace").read() if log and \
             os.path.exists(log) else "(no log)"

@@ -7,7 +7,13 @@
 
 #ifndef _WIN32
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
 #endif
 
 #include <cstdio>
@@ -188,11 +194,28 @@ class PosixScriptRun : public testing::Test {
     auto bytes = ReadFileBytes(path);
     return std::string(bytes.begin(), bytes.end());
   }
-  // Runs the script as the client starts it, with the lock as descriptor 3.
-  void Run(bool startAfter) {
+  // Runs the script as the client starts it, with the lock as descriptor 3, for a client that
+  // has ended (one reaped at once) unless one is named.
+  void Run(bool startAfter, pid_t client = 0, bool wait = true) {
+    if (client == 0) {
+      client = fork();
+      if (client == 0) _exit(0);
+      waitpid(client, nullptr, 0);
+    }
     Write(m_root + "/data/script",
-          update::PosixScript(exe(), download(), m_root + "/data", startAfter));
-    ASSERT_EQ(std::system(("/bin/sh '" + m_root + "/data/script' 3</dev/null").c_str()), 0);
+          update::PosixScript(exe(), download(), m_root + "/data", startAfter, client));
+    const std::string command = "/bin/sh '" + m_root + "/data/script' 3</dev/null";
+    if (wait)
+      ASSERT_EQ(std::system(command.c_str()), 0);
+    else
+      ASSERT_EQ(std::system((command + " &").c_str()), 0);
+  }
+  bool RanWithin(std::chrono::milliseconds limit) const {
+    for (auto end = std::chrono::steady_clock::now() + limit;
+         std::chrono::steady_clock::now() < end;
+         std::this_thread::sleep_for(std::chrono::milliseconds(50)))
+      if (Ran()) return true;
+    return Ran();
   }
   bool Ran() const { return access((m_root + "/ran").c_str(), F_OK) == 0; }
   std::vector<std::string> Listing(const std::string& folder) const {
@@ -215,6 +238,27 @@ TEST_F(PosixScriptRun, SwapsTheBuildsAndStartsTheNewOne) {
   EXPECT_EQ(Read(exe()), Build("new"));
   EXPECT_EQ(Listing(kInstall), (std::vector<std::string>{"Launcher_back_up.exe", kExecutable}));
   EXPECT_EQ(Listing("data"), std::vector<std::string>{"script"});
+}
+
+// The client still runs while its script starts: the swap waits for its end, and an ended
+// client that nobody has reaped yet counts as ended.
+TEST_F(PosixScriptRun, SwapsOnlyOnceTheClientHasEnded) {
+  int hold[2];
+  ASSERT_EQ(pipe2(hold, O_CLOEXEC), 0);  // the script mustn't keep the client waiting
+  const pid_t client = fork();
+  if (client == 0) {
+    char byte;
+    close(hold[1]);
+    _exit(read(hold[0], &byte, 1) < 0);
+  }
+  close(hold[0]);
+  Run(true, client, false);
+  EXPECT_FALSE(RanWithin(std::chrono::milliseconds(700)));
+  EXPECT_EQ(Read(exe()), Build("old"));
+  close(hold[1]);  // the client ends, and stays unreaped until the script has run
+  EXPECT_TRUE(RanWithin(std::chrono::seconds(5)));
+  EXPECT_EQ(Read(exe()), Build("new"));
+  waitpid(client, nullptr, 0);
 }
 
 TEST_F(PosixScriptRun, PutsTheOldBuildBackWhenTheSwapFails) {
