@@ -1,6 +1,7 @@
 #include "launcher/handoff.h"
 
 #include "framework/winapi.h"
+#include "toolkit/bridge.h"
 
 namespace launcher {
 
@@ -11,6 +12,17 @@ bool GameUrlFromNavigation(const std::string& url, const std::string& header,
   if (at == std::string::npos) return false;
   *gameUrl = at == 0 ? url.substr(header.size()) : url;
   return true;
+}
+
+std::string HandOffRefusal(const std::vector<std::string>& initiators,
+                           const std::vector<std::string>& origins) {
+  if (initiators.empty()) return "a document of unknown origin";
+  for (const std::string& origin : initiators) {
+    if (toolkit::OriginAllowed(origin, origins)) continue;
+    if (initiators.size() == 1) return origin;
+    return origin + ", on the page when a script handed over";
+  }
+  return "";
 }
 
 framework::KeyAnswer FilterLauncherKey(unsigned message, unsigned key, bool ctrlOrShift) {

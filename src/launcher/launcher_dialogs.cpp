@@ -125,16 +125,17 @@ void CLauncherStandardDlg::DocumentComplete(toolkit::CWebBrowser*, const std::u1
 
 void CLauncherStandardDlg::BeforeNavigate2(toolkit::CWebBrowser*, const std::u16string& url,
                                            const std::u16string&,
-                                           const std::string& initiatorOrigin, bool* cancel) {
+                                           const std::vector<std::string>& initiatorOrigins,
+                                           bool* cancel) {
   std::string gameUrl;
   if (m_handedOver ||
       !launcher::GameUrlFromNavigation(base::Utf16ToUtf8(url), m_config.gameHeader, &gameUrl))
     return;
-  // An advertisement or widget framed by the login page doesn't choose the game.
-  if (!toolkit::OriginAllowed(initiatorOrigin, m_handOffOrigins)) {
-    base::Log("hand-off: refused from " + (initiatorOrigin.empty()
-                                               ? std::string("a document of unknown origin")
-                                               : initiatorOrigin));
+  // An advertisement or widget framed by the login page doesn't choose the game, and while one
+  // is on the page, nor does a script whose document the engine doesn't name.
+  const std::string refusal = HandOffRefusal(initiatorOrigins, m_handOffOrigins);
+  if (!refusal.empty()) {
+    base::Log("hand-off: refused from " + refusal);
     *cancel = true;
     return;
   }

@@ -65,8 +65,8 @@ class CLauncherStandardDlg : public toolkit::CStandardDialog, public toolkit::IW
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
   void BeforeNavigate2(toolkit::CWebBrowser* browser, const std::u16string& url,
-                       const std::u16string& frameName, const std::string& initiatorOrigin,
-                       bool* cancel) override;
+                       const std::u16string& frameName,
+                       const std::vector<std::string>& initiatorOrigins, bool* cancel) override;
   void DocumentComplete(toolkit::CWebBrowser* browser, const std::u16string& url) override;
   void NewWindowRequested(toolkit::CWebBrowser* browser, const std::string& url,
                           const std::string& initiatorOrigin) override;

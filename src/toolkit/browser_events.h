@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace toolkit {
 
@@ -12,11 +13,12 @@ class IWebBrowserEvents {
  public:
   virtual ~IWebBrowserEvents() = default;
   // Before the main frame or a frame navigates; setting *cancel stops the navigation.
-  // `initiatorOrigin` is the serialised origin of the document that started it, as far as the
-  // engine lets the browser know; "" when unknown.
+  // `initiatorOrigins` are the serialised origins of the documents that may have started it:
+  // the one document that did, where the engine lets the browser know, else every document of
+  // the page that could have; none when unknown.
   virtual void BeforeNavigate2(CWebBrowser* browser, const std::u16string& url,
-                               const std::u16string& frameName, const std::string& initiatorOrigin,
-                               bool* cancel) {}
+                               const std::u16string& frameName,
+                               const std::vector<std::string>& initiatorOrigins, bool* cancel) {}
   virtual void NavigateComplete2(CWebBrowser* browser, const std::u16string& url) {}
   // The top document is now the one at `url` (after NavigateComplete2 for it).
   virtual void TopDocumentChanged(CWebBrowser* browser, const std::u16string& url) {}

@@ -113,6 +113,10 @@ def test_hand_off_opens_the_game_window(display, tmp_path, server, how):
         client.kill()
 
 
+# A header that is the start of a valid URL, which a script's navigation needs.
+SCRIPT_HEADER = "client://loadgame/"
+
+
 # Every way the login page's own document navigates hands over, with or without a Referer.
 @pytest.mark.parametrize("how,header,referrer", [
     ("link", "client://loadgame|", "no"),
@@ -122,6 +126,9 @@ def test_hand_off_opens_the_game_window(display, tmp_path, server, how):
     ("get", "client://loadgame/", "no"),
     ("submit", "client://loadgame|", "no"),
     ("formaction", "client://loadgame|", ""),
+    ("self", SCRIPT_HEADER, ""),
+    ("self", SCRIPT_HEADER, "no"),
+    ("open-self", SCRIPT_HEADER, "no"),
 ])
 def test_the_login_page_hands_over_every_way_it_navigates(display, tmp_path, server, how, header,
                                                           referrer):
@@ -170,6 +177,8 @@ def assert_refused(client, server, data, line="hand-off: refused from "):
 @pytest.mark.parametrize("how,target,referrer", [
     ("link", "header", ""),
     ("form", "header", ""),
+    ("self", "script header", ""),
+    ("open-self", "script header", "no"),
     ("link", "query", "no"),
     ("self", "query", ""),
     ("self", "query", "no"),
@@ -179,11 +188,11 @@ def test_a_frame_of_another_origin_hands_nothing_over(display, tmp_path, server,
                                                        referrer):
     other = harness.PageServer()
     landed = server.url("landed.html")
-    address = ("client://loadgame|" + landed if target == "header"
-               else landed + "?next=client://loadgame|x")
+    header = SCRIPT_HEADER if target == "script header" else "client://loadgame|"
+    address = landed + "?next=client://loadgame|x" if target == "query" else header + landed
     data = tmp_path / "data"
     client = harness.Client(brand(tmp_path, server, framed_login(server, other, how, address,
-                                                                 referrer)),
+                                                                 referrer), header=header),
                             env=dict(os.environ, XDG_DATA_HOME=str(data)))
     try:
         assert other.report("frame-loaded", timeout=20) == how
@@ -247,14 +256,42 @@ def test_a_frames_announcement_leaves_the_pages_own_hand_off_alone(display, tmp_
         other.close()
 
 
-# Frames of the login page's own origin and of bridgeOrigins still hand over.
-@pytest.mark.parametrize("frame_origin", ["login page's", "bridgeOrigins"])
-def test_a_trusted_frame_hands_over(display, tmp_path, server, frame_origin):
+# A script's hand-off is announced by nothing, and the engine doesn't say which document ran it:
+# while a frame of another origin is on the page, it might have, so the page's own script
+# doesn't hand over either. Its links and forms still do (above).
+def test_a_foreign_frame_on_the_page_stops_a_scripts_hand_off(display, tmp_path, server):
+    other = harness.PageServer()
+    landed = server.url("landed.html")
+    login = framed_login(server, other, "announce", SCRIPT_HEADER + landed) + "&then=script"
+    data = tmp_path / "data"
+    client = harness.Client(brand(tmp_path, server, login, header=SCRIPT_HEADER),
+                            env=dict(os.environ, XDG_DATA_HOME=str(data)))
+    try:
+        assert other.report("frame-loaded", timeout=20) == "announce"
+        assert_refused(client, server, data, "hand-off: refused from http://127.0.0.1:%d, on the "
+                       "page when a script handed over" % other.port)
+    finally:
+        client.kill()
+        other.close()
+
+
+# Frames of the login page's own origin and of bridgeOrigins still hand over, by a link or by a
+# script of theirs. (The engine lets a frame of another origin navigate the top document only
+# in answer to the player's click in it.)
+@pytest.mark.parametrize("frame_origin,how", [
+    ("login page's", "link"),
+    ("login page's", "top"),
+    ("login page's", "open-top"),
+    ("bridgeOrigins", "link"),
+    ("bridgeOrigins", "self"),
+])
+def test_a_trusted_frame_hands_over(display, tmp_path, server, frame_origin, how):
     other = harness.PageServer()
     frame_server = server if frame_origin == "login page's" else other
     landed = server.url("landed.html")
-    login = framed_login(server, frame_server, "link", "client://loadgame|" + landed)
-    client = harness.Client(brand(tmp_path, server, login,
+    header = "client://loadgame|" if how == "link" else SCRIPT_HEADER
+    login = framed_login(server, frame_server, how, header + landed)
+    client = harness.Client(brand(tmp_path, server, login, header=header,
                                   bridge_origins="http://127.0.0.1:%d" % other.port))
     try:
         assert server.report("landed", timeout=25) == landed

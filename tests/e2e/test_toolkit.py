@@ -177,10 +177,12 @@ def test_page_and_frame_see_the_host_object_with_typed_arguments(browser):
 def test_before_navigate_fires_for_the_page_and_its_frame(browser):
     probe, server = browser
     lines = probe.lines
-    # Neither the host's own navigation nor a frame's first load names a source document: only
-    # a link or a form a document announces does.
-    page = lines.index("BeforeNavigate2 %s frame= from=" % server.url("bridge.html"))
-    frame = lines.index("BeforeNavigate2 %s frame= from=" % server.url("frame.html"))
+    # A load that no link or form announced names every document that was on the page: for the
+    # host's own navigation the empty first page (no origin), for a frame's first load the
+    # page that holds it.
+    page = lines.index("BeforeNavigate2 %s frame= from=null" % server.url("bridge.html"))
+    frame = lines.index("BeforeNavigate2 %s frame= from=http://127.0.0.1:%d" %
+                        (server.url("frame.html"), server.port))
     complete = lines.index("DocumentComplete " + server.url("bridge.html"))
     assert page < frame < complete
 

@@ -3,6 +3,9 @@
 // the game by the login page's navigation.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "framework/winapi.h"
 #include "launcher/handoff.h"
 
@@ -51,6 +54,30 @@ TEST(LauncherHandOff, OnlyANavigationCarryingTheHeaderHandsOver) {
     EXPECT_EQ(launcher::GameUrlFromNavigation(c.url, c.header, &gameUrl), c.handed) << c.url;
     EXPECT_EQ(gameUrl, c.gameUrl) << c.url;
   }
+}
+
+// The documents that may have started a hand-off all have to be trusted: one named by the
+// engine, or every document on the page when a script handed over.
+TEST(LauncherHandOff, IsRefusedFromTheFirstUntrustedDocumentThatMayHaveStartedIt) {
+  const std::vector<std::string> trusted = {"http://login.example", "https://pay.example"};
+  struct Case {
+    std::vector<std::string> initiators, origins;
+    std::string refusal;
+  } const cases[] = {
+      {{"http://login.example"}, trusted, ""},
+      {{"http://login.example", "https://pay.example"}, trusted, ""},
+      {{"http://ads.example"}, trusted, "http://ads.example"},
+      {{"http://login.example", "http://ads.example"},
+       trusted,
+       "http://ads.example, on the page when a script handed over"},
+      {{"null"}, trusted, "null"},  // a sandboxed document
+      {{"http://login.example", "null"}, trusted, "null, on the page when a script handed over"},
+      {{}, trusted, "a document of unknown origin"},
+      {{"http://ads.example"}, {"*"}, ""},
+      {{"null"}, {"*"}, "null"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(launcher::HandOffRefusal(c.initiators, c.origins), c.refusal) << c.refusal;
 }
 
 }  // namespace

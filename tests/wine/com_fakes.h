@@ -427,9 +427,12 @@ struct External {
 class Events : public toolkit::IWebBrowserEvents {
  public:
   void BeforeNavigate2(toolkit::CWebBrowser*, const std::u16string& url,
-                       const std::u16string& frame, const std::string& initiator,
+                       const std::u16string& frame, const std::vector<std::string>& initiators,
                        bool* cancel) override {
-    heard.push_back(u"before " + url + u" " + frame + u" from " + base::Utf8ToUtf16(initiator));
+    std::u16string from;
+    for (const std::string& origin : initiators)
+      from += (from.empty() ? u"" : u",") + base::Utf8ToUtf16(origin);
+    heard.push_back(u"before " + url + u" " + frame + u" from " + from);
     *cancel = url == cancelled;
   }
   void NavigateComplete2(toolkit::CWebBrowser*, const std::u16string& url) override {

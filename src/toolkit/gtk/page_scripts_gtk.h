@@ -64,12 +64,24 @@ inline constexpr char kBridgeScript[] = R"js((function () {
 // player clicked last (an empty address). A form says so ('form'): a GET form puts its fields
 // in place of the address's query. An address somewhat longer than any the client opens is
 // still announced, so that its refusal names the address.
+// Each document also says when it comes and goes ('live', 'gone', under a name only this world
+// knows, and whether it is the top one): a script's navigation is announced by nothing, so the
+// owner can only judge it by every document that was there to start it.
 inline constexpr char kNavigationHandler[] = "clientNavigation";
 inline constexpr char kNavigationScript[] = R"js((function () {
   function announce(url, kind) {
     if (typeof url !== 'string' || url.length > @URL_LIMIT@) return;
     window.webkit.messageHandlers.clientNavigation.postMessage([self.origin, url, kind]);
   }
+  var name = Array.prototype.map.call(crypto.getRandomValues(new Uint32Array(4)),
+                                      function (n) { return n.toString(36); }).join('.');
+  function state(what) {
+    window.webkit.messageHandlers.clientNavigation.postMessage(
+        [self.origin, '', what, name, window === top ? 'top' : '']);
+  }
+  state('live');
+  window.addEventListener('pagehide', function () { state('gone'); });
+  window.addEventListener('pageshow', function (e) { if (e.persisted) state('live'); });
   function linkAddress(n) {
     if (typeof n.href === 'string') return n.href;
     // An SVG link: its address as the document resolves it.

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -24,6 +25,7 @@ namespace {
 
 constexpr size_t kMaxAnnouncements = 16;  // the latest; a navigation follows its own at once
 constexpr gint64 kAnnouncementLife = 2 * G_USEC_PER_SEC;  // older ones name no navigation
+constexpr size_t kMaxDocuments = 4096;  // live in one page; beyond, no script's navigation counts
 
 void RunLater(std::function<void()> task) {
   g_idle_add(
@@ -54,6 +56,12 @@ struct CWebBrowser::Impl {
     gint64 time = 0;    // monotonic microseconds
   };
   std::deque<Announcement> announcements;
+  struct Document {
+    std::string origin;
+    bool top = false;
+  };
+  std::map<std::string, Document> documents;  // the page's live ones, by their secret names
+  bool tooManyDocuments = false;
   // The failure page: the address it stands for, and whether it is the document shown.
   std::string failedUrl;
   bool failurePending = false, failureShown = false;
@@ -61,25 +69,66 @@ struct CWebBrowser::Impl {
   std::string clickOrigin;  // the document the player clicked last, and when
   gint64 clickTime = 0;
 
-  // [origin, URL] from the navigation script of a document.
+  // From the navigation script of a document: [origin, URL, kind] for a link or form,
+  // [origin, "", ""] for a click, [origin, "", "live" or "gone", name, "top" or ""] as it comes
+  // and goes.
   static void OnNavigationMessage(WebKitUserContentManager*, WebKitJavascriptResult* message,
                                   Impl* self) {
     JSCValue* envelope = webkit_javascript_result_get_js_value(message);
     if (!jsc_value_is_array(envelope)) return;
+    const std::string origin = ElementText(envelope, 0), kind = ElementText(envelope, 2);
+    if (ElementText(envelope, 1).empty() && (kind == "live" || kind == "gone"))
+      return self->NoteDocument(ElementText(envelope, 3), origin, kind == "live",
+                                ElementText(envelope, 4) == "top");
     if (ElementText(envelope, 1).empty()) {
-      self->clickOrigin = ElementText(envelope, 0);
+      self->clickOrigin = origin;
       self->clickTime = g_get_monotonic_time();
       return;
     }
-    self->announcements.push_back({ElementText(envelope, 0), ElementText(envelope, 1),
-                                   ElementText(envelope, 2) == "form", g_get_monotonic_time()});
+    self->announcements.push_back(
+        {origin, ElementText(envelope, 1), kind == "form", g_get_monotonic_time()});
     if (self->announcements.size() > kMaxAnnouncements) self->announcements.pop_front();
   }
 
-  // The origin of the document that started a navigation to `url`: the one that announced it
-  // last, a moment ago; "" when no document did. The engine names none, and a Referer names a
-  // document's address, which a sandboxed document shares with its server's trusted pages.
-  std::string InitiatorOrigin(const std::string& url) {
+  void NoteDocument(const std::string& name, const std::string& origin, bool live, bool top) {
+    if (name.empty()) return;
+    if (!live) {
+      documents.erase(name);
+    } else if (documents.size() < kMaxDocuments) {
+      documents[name] = {origin, top};
+    } else {
+      tooManyDocuments = true;
+    }
+  }
+
+  // The origins of the documents that may have started a navigation to `url`: the one that
+  // announced it a moment ago, as a link or form; for a script's navigation, which nothing
+  // announces, every document of the page, since the engine names none; none when unknown,
+  // as for a server's redirect. A Referer names a document's address, which a sandboxed
+  // document shares with its server's trusted pages, so it never counts.
+  std::vector<std::string> Initiators(const std::string& url, WebKitNavigationAction* action) {
+    if (webkit_navigation_action_is_redirect(action)) return {};
+    const WebKitNavigationType type = webkit_navigation_action_get_navigation_type(action);
+    if (type == WEBKIT_NAVIGATION_TYPE_LINK_CLICKED ||
+        type == WEBKIT_NAVIGATION_TYPE_FORM_SUBMITTED) {
+      const std::string announcer = AnnouncedBy(url);
+      return announcer.empty() ? std::vector<std::string>() : std::vector{announcer};
+    }
+    // A link's address that a frame announced by a click it cancelled says nothing of a script.
+    const bool script = type == WEBKIT_NAVIGATION_TYPE_OTHER;
+    const bool topKnown = std::any_of(documents.begin(), documents.end(),
+                                      [](const auto& document) { return document.second.top; });
+    if (!script || !topKnown || tooManyDocuments) return {};
+    std::vector<std::string> origins;
+    for (const auto& document : documents)
+      if (std::find(origins.begin(), origins.end(), document.second.origin) == origins.end())
+        origins.push_back(document.second.origin);
+    return origins;
+  }
+
+  // The origin of the document that announced a navigation to `url` last, a moment ago; ""
+  // when no document did.
+  std::string AnnouncedBy(const std::string& url) {
     const gint64 now = g_get_monotonic_time();
     while (!announcements.empty() && now - announcements.front().time > kAnnouncementLife)
       announcements.pop_front();
@@ -90,6 +139,11 @@ struct CWebBrowser::Impl {
       return origin;
     }
     return "";
+  }
+
+  void ForgetDocuments() {
+    documents.clear();
+    tooManyDocuments = false;
   }
 
   static std::string WithoutQuery(const std::string& url) {
@@ -105,7 +159,7 @@ struct CWebBrowser::Impl {
     const bool clicked = webkit_navigation_action_is_user_gesture(action) &&
                          g_get_monotonic_time() - self->clickTime < G_USEC_PER_SEC;
     if (clicked) {
-      origin = self->InitiatorOrigin(url);
+      origin = self->AnnouncedBy(url);
       if (origin.empty()) origin = self->clickOrigin;
     }
     self->clickTime = 0;  // one click, one window
@@ -129,7 +183,7 @@ struct CWebBrowser::Impl {
     bool cancel = false;
     self->events->BeforeNavigate2(self->owner, base::Utf8ToUtf16(url),
                                   Wide(webkit_navigation_action_get_frame_name(action)),
-                                  self->InitiatorOrigin(url), &cancel);
+                                  self->Initiators(url, action), &cancel);
     if (!cancel) return FALSE;
     webkit_policy_decision_ignore(decision);
     return TRUE;
@@ -151,6 +205,7 @@ struct CWebBrowser::Impl {
     if (event == WEBKIT_LOAD_COMMITTED) {
       self->failureShown = self->failurePending;
       self->failurePending = false;
+      self->ForgetDocuments();  // the new top document and its frames tell of themselves
     }
     IWebBrowserEvents* events = self->events;
     if (events == nullptr) return;
@@ -196,6 +251,7 @@ struct CWebBrowser::Impl {
   // page with it: it is loaded again once; a second end within a minute shows the failure page.
   static void OnWebProcessTerminated(WebKitWebView* view, WebKitWebProcessTerminationReason why,
                                      Impl* self) {
+    self->ForgetDocuments();
     if (why == WEBKIT_WEB_PROCESS_TERMINATED_BY_API) return;
     const std::string reason = why == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT
                                    ? "its page process ran out of memory"

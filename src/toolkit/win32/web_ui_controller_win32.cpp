@@ -224,8 +224,10 @@ void CWebUIController::RouteEvent(DISPID id, const DISPPARAMS& params) {
   const VARIANT* cancelArg = EventArgument(params, 6);
   if (cancelArg->vt != (VT_BYREF | VT_BOOL) || cancelArg->pboolVal == nullptr) return;
   bool cancel = false;
+  const std::string origin = FrameOrigin(EventArgument(params, 0));
   m_events->BeforeNavigate2(m_owner, url, ArgumentText(EventArgument(params, 3)),
-                            FrameOrigin(EventArgument(params, 0)), &cancel);
+                            origin.empty() ? std::vector<std::string>() : std::vector{origin},
+                            &cancel);
   if (cancel) *cancelArg->pboolVal = VARIANT_TRUE;
 }
 

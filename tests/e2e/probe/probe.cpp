@@ -256,9 +256,12 @@ class BrowserDialog : public framework::CDialog, public toolkit::IWebBrowserEven
   }
 
   void BeforeNavigate2(toolkit::CWebBrowser*, const std::u16string& url,
-                       const std::u16string& frame, const std::string& initiator, bool*) override {
+                       const std::u16string& frame, const std::vector<std::string>& initiators,
+                       bool*) override {
+    std::string from;
+    for (const std::string& origin : initiators) from += (from.empty() ? "" : ",") + origin;
     Say("BeforeNavigate2 " + base::Utf16ToUtf8(url) + " frame=" + base::Utf16ToUtf8(frame) +
-        " from=" + initiator);
+        " from=" + from);
   }
   void DocumentComplete(toolkit::CWebBrowser*, const std::u16string& url) override {
     Say("DocumentComplete " + base::Utf16ToUtf8(url));
