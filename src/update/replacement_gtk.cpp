@@ -33,8 +33,13 @@ bool StartReplacementScript(const std::string& folder, const std::string& downlo
   const gint source[] = {static_cast<gint>(lock)}, target[] = {3};
   if (g_spawn_async_with_pipes_and_fds(
           nullptr, argv, nullptr, G_SPAWN_DEFAULT, nullptr, nullptr, -1, -1, -1, source, target,
-          lock == framework::kNoLock ? 0 : 1, nullptr, nullptr, nullptr, nullptr, nullptr))
+          lock == framework::kNoLock ? 0 : 1, nullptr, nullptr, nullptr, nullptr, nullptr)) {
+    // The lock belongs to the open file, which the script's descriptor 3 shares. Closing ours
+    // leaves it to the script alone, so it ends when the script starts the new build, not
+    // when the last thread of this process has gone, which may take a moment longer.
+    framework::ReleaseFileLock(lock);
     return true;
+  }
   base::RemoveFile(script);
   return false;
 }
