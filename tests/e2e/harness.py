@@ -152,12 +152,16 @@ def copy_config(target, remove=(), replace=None):
 class Client:
     """A client process started in its own scratch folder."""
 
-    def __init__(self, executable, args=(), cwd=None, env=None):
+    def __init__(self, executable, args=(), cwd=None, env=None, trust_tls=False):
+        """With `trust_tls` the client trusts the certificate of the https PageServers."""
         self.cwd = cwd or tempfile.mkdtemp(prefix="launcher-run-")
         # A file, not a pipe: nobody reads the output while the client runs, and a full pipe
         # would stop the client in its next write.
         self.output = tempfile.TemporaryFile()
-        self.process = subprocess.Popen([executable, *args], cwd=self.cwd, env=env,
+        command = [executable, *args]
+        if trust_tls:
+            command = trusting_test_certificate(command)
+        self.process = subprocess.Popen(command, cwd=self.cwd, env=env,
                                         stdout=self.output, stderr=subprocess.STDOUT)
 
     def output_text(self):
@@ -284,6 +288,7 @@ import http.server
 import json
 import queue
 import socket
+import ssl
 import threading
 
 PROBE = os.path.join(BUILD, "toolkit-probe")
@@ -291,13 +296,44 @@ PAGES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "pages")
 RECORD_OPEN = os.path.join(os.path.dirname(os.path.abspath(__file__)), "record-open")
 
 
+_TLS_FILES = []
+
+
+def tls_files():
+    """A certificate for 127.0.0.1 and its key, made once a run."""
+    if not _TLS_FILES:
+        folder = tempfile.mkdtemp(prefix="tls-")
+        cert, key = os.path.join(folder, "cert.pem"), os.path.join(folder, "key.pem")
+        subprocess.run(["openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "2",
+                        "-keyout", key, "-out", cert, "-subj", "/CN=127.0.0.1",
+                        "-addext", "subjectAltName=IP:127.0.0.1",
+                        "-addext", "basicConstraints=critical,CA:TRUE"], check=True,
+                       capture_output=True)
+        bundle = os.path.join(folder, "trusted.pem")
+        with open(bundle, "w") as out:
+            out.write(open(SYSTEM_TRUST).read() + open(cert).read())
+        _TLS_FILES.extend([cert, key, bundle])
+    return _TLS_FILES
+
+
+SYSTEM_TRUST = "/etc/ssl/certs/ca-certificates.crt"
+
+
+def trusting_test_certificate(command):
+    """`command` run where the system's trusted certificates include the test servers' own: in a
+    mount namespace of its own, so that nothing else on the machine trusts it."""
+    return ["unshare", "--mount", "sh", "-c", 'mount --bind "$0" %s && exec "$@"' % SYSTEM_TRUST,
+            tls_files()[2], *command]
+
+
 class PageServer:
     """Serves tests/e2e/pages on 127.0.0.1 and records what pages POST to /report."""
 
-    def __init__(self, directory=PAGES, inject=None):
+    def __init__(self, directory=PAGES, inject=None, tls=False):
         """`inject` is HTML put before </head> of every page served; then the demo's address
-        (127.0.0.1:8765) in those pages becomes this server's."""
+        (127.0.0.1:8765) in those pages becomes this server's. With `tls` it speaks https."""
         self.directory = directory
+        self.scheme = "https" if tls else "http"
         self.reports = []
         self.requested = []  # the paths asked for, in order
         self.calls = queue.Queue()
@@ -373,11 +409,21 @@ class PageServer:
                 pass
 
         self.httpd = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+        if tls:
+            context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+            context.load_cert_chain(*tls_files()[:2])
+            # The handshake happens in each request's thread, so that a connection the engine
+            # opens ahead and leaves idle doesn't hold up the others.
+            self.httpd.socket = context.wrap_socket(self.httpd.socket, server_side=True,
+                                                    do_handshake_on_connect=False)
         self.port = self.httpd.server_address[1]
         threading.Thread(target=self.httpd.serve_forever, daemon=True).start()
 
+    def origin(self):
+        return "%s://127.0.0.1:%d" % (self.scheme, self.port)
+
     def url(self, path):
-        return "http://127.0.0.1:%d/%s" % (self.port, path)
+        return "%s/%s" % (self.origin(), path)
 
     def call(self, *args):
         """Makes the page call window.external.JsCallClient(*args)."""

@@ -41,6 +41,14 @@ def server():
     pages.close()
 
 
+@pytest.fixture(params=["http", "https"])
+def login_server(request):
+    """The login page's server, over http and over https."""
+    pages = harness.PageServer(tls=request.param == "https")
+    yield pages
+    pages.close()
+
+
 def go(server, target):
     return server.url("login.html?go=" + urllib.parse.quote(target, safe=""))
 
@@ -130,12 +138,14 @@ SCRIPT_HEADER = "client://loadgame/"
     ("self", SCRIPT_HEADER, "no"),
     ("open-self", SCRIPT_HEADER, "no"),
 ])
-def test_the_login_page_hands_over_every_way_it_navigates(display, tmp_path, server, how, header,
-                                                          referrer):
+def test_the_login_page_hands_over_every_way_it_navigates(display, tmp_path, login_server, how,
+                                                          header, referrer):
+    server = login_server
     landed = server.url("landed.html")
     login = server.url("handing-frame.html?" + urllib.parse.urlencode(
         {"how": how, "target": header + landed, "referrer": referrer}))
-    client = harness.Client(brand(tmp_path, server, login, header=header))
+    client = harness.Client(brand(tmp_path, server, login, header=header),
+                            trust_tls=server.scheme == "https")
     try:
         assert server.report("landed", timeout=20).startswith(landed)
     finally:
@@ -155,12 +165,14 @@ def test_a_frame_can_hand_over_too(display, tmp_path, server):
         os.remove(os.path.join(server.directory, "framed-%d.html" % server.port))
 
 
-def framed_login(server, frame_server, how, target, referrer="", sandbox=False):
+def framed_login(server, frame_server, how, target, referrer="", sandbox=False, kind=None):
     frame = frame_server.url("handing-frame.html?" + urllib.parse.urlencode(
         {"how": how, "target": target, "referrer": referrer}))
     login = "frame-login.html?frame=" + urllib.parse.quote(frame, safe="")
     if sandbox:
         login += "&sandbox=1"
+    if kind:
+        login += "&as=" + kind
     return server.url(login)
 
 
@@ -203,15 +215,22 @@ def test_a_frame_of_another_origin_hands_nothing_over(display, tmp_path, server,
 
 
 # Content that the login page's own server sandboxes has no origin: whatever address it opens,
-# the header in its query included, names no game.
-@pytest.mark.parametrize("sandboxing", ["frame", "page"])
-@pytest.mark.parametrize("how", ["link", "form", "self", "top"])
+# the header in its query or fragment included, names no game. (A data: frame may navigate the
+# top document only in answer to the player's click in it.)
+@pytest.mark.parametrize("sandboxing,how,target", [
+    (sandboxing, how, "home-with-header")
+    for sandboxing in ("frame", "page", "srcdoc") for how in ("link", "form", "self", "top")
+] + [("data", how, "home-with-header") for how in ("link", "form", "self")] + [
+    (sandboxing, "self", "home-with-header-fragment")
+    for sandboxing in ("frame", "page", "srcdoc", "data")
+])
 def test_sandboxed_content_of_the_login_server_hands_nothing_over(display, tmp_path, server,
-                                                                  sandboxing, how):
+                                                                  sandboxing, how, target):
     if sandboxing == "page":
         server.headers["/handing-frame.html"] = {"Content-Security-Policy": "sandbox allow-scripts"
                                                  " allow-forms allow-top-navigation allow-popups"}
-    login = framed_login(server, server, how, "home-with-header", sandbox=sandboxing == "frame")
+    login = framed_login(server, server, how, target, sandbox=sandboxing == "frame",
+                         kind=sandboxing if sandboxing in ("srcdoc", "data") else None)
     data = tmp_path / "data"
     client = harness.Client(brand(tmp_path, server, login),
                             env=dict(os.environ, XDG_DATA_HOME=str(data)))
@@ -285,14 +304,16 @@ def test_a_foreign_frame_on_the_page_stops_a_scripts_hand_off(display, tmp_path,
     ("bridgeOrigins", "link"),
     ("bridgeOrigins", "self"),
 ])
-def test_a_trusted_frame_hands_over(display, tmp_path, server, frame_origin, how):
-    other = harness.PageServer()
+def test_a_trusted_frame_hands_over(display, tmp_path, login_server, frame_origin, how):
+    server = login_server
+    other = harness.PageServer(tls=server.scheme == "https")
     frame_server = server if frame_origin == "login page's" else other
     landed = server.url("landed.html")
     header = "client://loadgame|" if how == "link" else SCRIPT_HEADER
     login = framed_login(server, frame_server, how, header + landed)
     client = harness.Client(brand(tmp_path, server, login, header=header,
-                                  bridge_origins="http://127.0.0.1:%d" % other.port))
+                                  bridge_origins=other.origin()),
+                            trust_tls=server.scheme == "https")
     try:
         assert server.report("landed", timeout=25) == landed
     finally:
