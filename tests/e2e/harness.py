@@ -319,6 +319,11 @@ def tls_files():
 SYSTEM_TRUST = "/etc/ssl/certs/ca-certificates.crt"
 
 
+def can_trust_test_certificate():
+    """Whether this machine lets a process have mounts of its own (root, or user namespaces)."""
+    return subprocess.run(["unshare", "--mount", "true"], capture_output=True).returncode == 0
+
+
 def trusting_test_certificate(command):
     """`command` run where the system's trusted certificates include the test servers' own: in a
     mount namespace of its own, so that nothing else on the machine trusts it."""

@@ -44,6 +44,8 @@ def server():
 @pytest.fixture(params=["http", "https"])
 def login_server(request):
     """The login page's server, over http and over https."""
+    if request.param == "https" and not harness.can_trust_test_certificate():
+        pytest.skip("no mount namespace here, in which the client could trust the test server")
     pages = harness.PageServer(tls=request.param == "https")
     yield pages
     pages.close()
