@@ -303,9 +303,8 @@ def test_a_foreign_frame_on_the_page_stops_a_scripts_hand_off(display, tmp_path,
     ("login page's", "link"),
     ("login page's", "top"),
     ("login page's", "open-top"),
-    ("bridgeOrigins", "link"),
-    ("bridgeOrigins", "self"),
-])
+] + [("bridgeOrigins", how)
+     for how in ("link", "svg", "form", "get", "submit", "formaction", "self", "open-self")])
 def test_a_trusted_frame_hands_over(display, tmp_path, login_server, frame_origin, how):
     server = login_server
     other = harness.PageServer(tls=server.scheme == "https")
@@ -317,7 +316,8 @@ def test_a_trusted_frame_hands_over(display, tmp_path, login_server, frame_origi
                                   bridge_origins=other.origin()),
                             trust_tls=server.scheme == "https")
     try:
-        assert server.report("landed", timeout=25) == landed
+        # A GET form puts its fields into the game's address.
+        assert server.report("landed", timeout=25).startswith(landed)
     finally:
         client.kill()
         other.close()
