@@ -321,7 +321,7 @@ SYSTEM_TRUST = "/etc/ssl/certs/ca-certificates.crt"
 
 def can_trust_test_certificate():
     """Whether this machine lets a process have mounts of its own (root, or user namespaces)."""
-    return subprocess.run(["unshare", "--mount", "true"], capture_output=True).returncode == 0
+    return subprocess.run(trusting_test_certificate(["true"]), capture_output=True).returncode == 0
 
 
 def trusting_test_certificate(command):
