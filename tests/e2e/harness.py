@@ -1,6 +1,7 @@
 """Shared pieces of the end-to-end tests: a private X server, the clients under test,
 and reading what they show through the accessibility bus."""
 
+import functools
 import json
 import os
 import re
@@ -319,6 +320,7 @@ def tls_files():
 SYSTEM_TRUST = "/etc/ssl/certs/ca-certificates.crt"
 
 
+@functools.lru_cache(maxsize=None)
 def can_trust_test_certificate():
     """Whether this machine lets a process have mounts of its own (root, or user namespaces)."""
     return subprocess.run(trusting_test_certificate(["true"]), capture_output=True).returncode == 0

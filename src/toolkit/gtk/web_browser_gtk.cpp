@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <vector>
 
 #include "base/text.h"
@@ -76,17 +77,17 @@ struct CWebBrowser::Impl {
                                   Impl* self) {
     JSCValue* envelope = webkit_javascript_result_get_js_value(message);
     if (!jsc_value_is_array(envelope)) return;
-    const std::string origin = ElementText(envelope, 0), kind = ElementText(envelope, 2);
-    if (ElementText(envelope, 1).empty() && (kind == "live" || kind == "gone"))
+    const std::string origin = ElementText(envelope, 0), url = ElementText(envelope, 1),
+                      kind = ElementText(envelope, 2);
+    if (url.empty() && (kind == "live" || kind == "gone"))
       return self->NoteDocument(ElementText(envelope, 3), origin, kind == "live",
                                 ElementText(envelope, 4) == "top");
-    if (ElementText(envelope, 1).empty()) {
+    if (url.empty()) {
       self->clickOrigin = origin;
       self->clickTime = g_get_monotonic_time();
       return;
     }
-    self->announcements.push_back(
-        {origin, ElementText(envelope, 1), kind == "form", g_get_monotonic_time()});
+    self->announcements.push_back({origin, url, kind == "form", g_get_monotonic_time()});
     if (self->announcements.size() > kMaxAnnouncements) self->announcements.pop_front();
   }
 
@@ -114,16 +115,13 @@ struct CWebBrowser::Impl {
       const std::string announcer = AnnouncedBy(url);
       return announcer.empty() ? std::vector<std::string>() : std::vector{announcer};
     }
-    // A link's address that a frame announced by a click it cancelled says nothing of a script.
-    const bool script = type == WEBKIT_NAVIGATION_TYPE_OTHER;
+    // Only a script's: an address a frame announced by a click it cancelled says nothing of it.
     const bool topKnown = std::any_of(documents.begin(), documents.end(),
                                       [](const auto& document) { return document.second.top; });
-    if (!script || !topKnown || tooManyDocuments) return {};
-    std::vector<std::string> origins;
-    for (const auto& document : documents)
-      if (std::find(origins.begin(), origins.end(), document.second.origin) == origins.end())
-        origins.push_back(document.second.origin);
-    return origins;
+    if (type != WEBKIT_NAVIGATION_TYPE_OTHER || !topKnown || tooManyDocuments) return {};
+    std::set<std::string> origins;
+    for (const auto& document : documents) origins.insert(document.second.origin);
+    return {origins.begin(), origins.end()};
   }
 
   // The origin of the document that announced a navigation to `url` last, a moment ago; ""
