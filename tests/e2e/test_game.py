@@ -64,6 +64,13 @@ def test_starts_maximised_with_the_page_below_the_title_bar(game):
     assert b > r and b > 60  # the skin's blue title bar, not the page
 
 
+def test_the_game_page_is_the_first_page_of_the_window(game):
+    """No blank page loads before it: the start waits for no extra load, and the page's
+    history holds nothing to go back to."""
+    _, server = game
+    assert server.report("history") == 1
+
+
 def test_double_click_on_the_title_bar_restores_and_maximises(game):
     harness.pointer(("move", 400, 10), ("click", "--repeat", "2", "--delay", "80", "1"))
     x = (SCREEN[0] - MIN_W) // 2

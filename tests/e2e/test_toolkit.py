@@ -178,9 +178,9 @@ def test_before_navigate_fires_for_the_page_and_its_frame(browser):
     probe, server = browser
     lines = probe.lines
     # A load that no link or form announced names every document that was on the page: for the
-    # host's own navigation the empty first page (no origin), for a frame's first load the
-    # page that holds it.
-    page = lines.index("BeforeNavigate2 %s frame= from=null" % server.url("bridge.html"))
+    # host's own first navigation none (a new view holds no document), for a frame's first load
+    # the page that holds it.
+    page = lines.index("BeforeNavigate2 %s frame= from=" % server.url("bridge.html"))
     frame = lines.index("BeforeNavigate2 %s frame= from=http://127.0.0.1:%d" %
                         (server.url("frame.html"), server.port))
     complete = lines.index("DocumentComplete " + server.url("bridge.html"))
