@@ -73,7 +73,7 @@ bool LauncherApp::LoadConfiguration() {
     return false;
   }
   OpenDataFolder(app::DataFolderName(config.settings, framework::ModulePath()));
-  return config.LoadBitmapMember(config::kLauncherImage, &launcherImage);
+  return config.ReadPictureMember(config::kLauncherImage, &launcherPicture);
 }
 
 void LauncherApp::OpenDataFolder(const std::string& brandName) {

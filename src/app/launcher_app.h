@@ -4,11 +4,11 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/first_window.h"
 #include "config/config_package.h"
 #include "framework/app.h"
-#include "framework/bitmap.h"
 
 namespace game {
 class CGameDialog;
@@ -29,7 +29,7 @@ class LauncherApp : public framework::CWinApp {
 
   uintptr_t gdiplusToken = 0;
   config::ConfigPackage config;
-  std::unique_ptr<framework::Bitmap> launcherImage;
+  std::vector<uint8_t> launcherPicture;  // decoded only if the launcher shows
   // The windows, each destroyed when its modal loop has ended.
   std::unique_ptr<game::CGameDialog> gameDialog;
   std::unique_ptr<launcher::CLauncherTranslucentDlg> launcherDialog;

@@ -160,23 +160,19 @@ bool ConfigPackage::ParseSettings() {
 
 bool ConfigPackage::LoadImageMember(const std::string& name, framework::Bitmap* image) {
   std::vector<uint8_t> data;
-  if (!ReadMember(name, &data)) {
-    Report("读取图片失败");
-    return false;
-  }
-  return framework::DecodePng(data.data(), data.size(), image);
+  return ReadPictureMember(name, &data) && framework::DecodePng(data.data(), data.size(), image);
 }
 
-bool ConfigPackage::LoadBitmapMember(const std::string& name,
-                                     std::unique_ptr<framework::Bitmap>* bitmap) {
-  std::vector<uint8_t> data;
-  if (!ReadMember(name, &data)) {
-    Report("读取图片失败");
-    return false;
-  }
-  bitmap->reset(new framework::Bitmap);
-  if (!framework::DecodePng(data.data(), data.size(), bitmap->get())) **bitmap = {};
-  return true;
+bool ConfigPackage::ReadPictureMember(const std::string& name, std::vector<uint8_t>* png) {
+  if (ReadMember(name, png)) return true;
+  Report("读取图片失败");
+  return false;
+}
+
+std::unique_ptr<framework::Bitmap> DecodePicture(const std::vector<uint8_t>& png) {
+  auto bitmap = std::make_unique<framework::Bitmap>();
+  if (!framework::DecodePng(png.data(), png.size(), bitmap.get())) *bitmap = {};
+  return bitmap;
 }
 
 }  // namespace config

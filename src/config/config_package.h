@@ -70,6 +70,9 @@ class PictureSource {
   virtual bool LoadImageMember(const std::string& name, framework::Bitmap* image) = 0;
 };
 
+// A picture read by ReadPictureMember; one that can't be decoded gives an invalid bitmap.
+std::unique_ptr<framework::Bitmap> DecodePicture(const std::vector<uint8_t>& png);
+
 class ConfigPackage : public BrandConfig, public PictureSource {
  public:
   // Receives the text of each start-up failure that must be shown to the user.
@@ -99,8 +102,9 @@ class ConfigPackage : public BrandConfig, public PictureSource {
   int GetInt(const char* section, const char* key, int fallback) const;
 
   bool LoadImageMember(const std::string& name, framework::Bitmap* image) override;
-  // As above, but an undecodable picture still succeeds, with an invalid bitmap.
-  bool LoadBitmapMember(const std::string& name, std::unique_ptr<framework::Bitmap>* bitmap);
+  // A picture that must be there, read now and decoded only when it is shown (DecodePicture);
+  // a missing one is reported.
+  bool ReadPictureMember(const std::string& name, std::vector<uint8_t>* png);
 
   CSimpleIniA ini;
   ZipArchive archive;

@@ -177,17 +177,18 @@ class ImageMemberTest : public ::testing::Test {
 
 TEST_F(ImageMemberTest, MissingMemberIsReported) {
   Bitmap image;
-  std::unique_ptr<Bitmap> bitmap;
+  std::vector<uint8_t> png;
   EXPECT_FALSE(m_package.LoadImageMember("config/logo.png", &image));
-  EXPECT_FALSE(m_package.LoadBitmapMember("config/main1.png", &bitmap));
+  EXPECT_FALSE(m_package.ReadPictureMember("config/main1.png", &png));
   EXPECT_EQ(m_messages, (std::vector<std::string>{"读取图片失败", "读取图片失败"}));
 }
 
 TEST_F(ImageMemberTest, UndecodablePictureIsNotReported) {
   Bitmap image;
   EXPECT_FALSE(m_package.LoadImageMember("config/bad.png", &image));
-  std::unique_ptr<Bitmap> bitmap;
-  EXPECT_TRUE(m_package.LoadBitmapMember("config/bad.png", &bitmap));
+  std::vector<uint8_t> png;
+  EXPECT_TRUE(m_package.ReadPictureMember("config/bad.png", &png));
+  const std::unique_ptr<Bitmap> bitmap = config::DecodePicture(png);
   ASSERT_TRUE(bitmap);
   EXPECT_FALSE(bitmap->IsValid());
   EXPECT_TRUE(m_messages.empty());

@@ -19,8 +19,9 @@ TEST(PackedClient, DemoBrandIsFoundAndParsed) {
   EXPECT_STREQ(package.gameHeader, "client://loadgame|");
   EXPECT_STREQ(package.settings.title, "演示游戏");
   EXPECT_EQ(package.links.size(), 4u);
-  std::unique_ptr<framework::Bitmap> launcherImage;
-  ASSERT_TRUE(package.LoadBitmapMember(config::kLauncherImage, &launcherImage));
+  std::vector<uint8_t> png;
+  ASSERT_TRUE(package.ReadPictureMember(config::kLauncherImage, &png));
+  const std::unique_ptr<framework::Bitmap> launcherImage = config::DecodePicture(png);
   EXPECT_TRUE(launcherImage->IsValid());
   EXPECT_EQ(launcherImage->bitsPerPixel(), 32);
 }
