@@ -36,14 +36,24 @@ COLORREF BackgroundColor(CWnd* window) {
   return brush ? brush->color : GetSysColor(COLOR_BTNFACE);
 }
 
-// The dialog's background and its own WM_PAINT, on a surface of the widget's size.
+// The dialog's background and its own WM_PAINT, on a surface of the widget's size. The
+// background leaves out what `covered` names: nobody sees it, and under a web view it is most
+// of the window, a fill that costs the first paint as much as the rest of it.
 cairo_surface_t* PaintDialog(GtkWidget* widget, CWnd* window, COLORREF background,
-                             cairo_format_t format) {
+                             cairo_format_t format, const cairo_region_t* covered = nullptr) {
   const int w = gtk_widget_get_allocated_width(widget), h = gtk_widget_get_allocated_height(widget);
   cairo_surface_t* surface = cairo_image_surface_create(format, w, h);
   CDC::Surface target{surface};
   CDC dc(&target);
-  dc.FillSolidRect({0, 0, w, h}, background);
+  const cairo_rectangle_int_t whole{0, 0, w, h};
+  cairo_region_t* open = cairo_region_create_rectangle(&whole);
+  if (covered) cairo_region_subtract(open, covered);
+  for (int i = 0; i < cairo_region_num_rectangles(open); ++i) {
+    cairo_rectangle_int_t r;
+    cairo_region_get_rectangle(open, i, &r);
+    dc.FillSolidRect({r.x, r.y, r.x + r.width, r.y + r.height}, background);
+  }
+  cairo_region_destroy(open);
   window->SendMessage(WM_PAINT, reinterpret_cast<WPARAM>(&dc));
   return surface;
 }
@@ -129,13 +139,11 @@ cairo_region_t* OpaqueControls(GtkWidget* top, const NativeWindow& native) {
 // Limits the draw to what opaque controls leave uncovered: they paint over it anyway, and a
 // copy under a web view is most of the window. False when nothing is left, as when a web view
 // shows a new frame: GTK still offers that draw to the window first.
-bool ClipOutOpaqueControls(GtkWidget* top, cairo_t* cr, const NativeWindow& native) {
+bool ClipOut(cairo_t* cr, const cairo_region_t* covered) {
   GdkRectangle clip;
   if (!gdk_cairo_get_clip_rectangle(cr, &clip)) return false;
   cairo_region_t* visible = cairo_region_create_rectangle(&clip);
-  cairo_region_t* covered = OpaqueControls(top, native);
   cairo_region_subtract(visible, covered);
-  cairo_region_destroy(covered);
   const bool any = !cairo_region_is_empty(visible);
   if (any) {
     gdk_cairo_region(cr, visible);
@@ -145,6 +153,19 @@ bool ClipOutOpaqueControls(GtkWidget* top, cairo_t* cr, const NativeWindow& nati
   return any;
 }
 
+// The dialog's kept picture. It has holes where opaque controls were when it was made, so it is
+// made again once they change.
+cairo_surface_t* DialogPicture(GtkWidget* widget, CWnd* window, cairo_region_t** covered) {
+  NativeWindow* native = window->native();
+  if (!cairo_region_equal(native->paintedUnder, *covered)) native->paintStale = true;
+  const int w = gtk_widget_get_allocated_width(widget), h = gtk_widget_get_allocated_height(widget);
+  return KeptPicture(native, w, h, [&] {
+    std::swap(native->paintedUnder, *covered);
+    return PaintDialog(widget, window, BackgroundColor(window), CAIRO_FORMAT_RGB24,
+                       native->paintedUnder);
+  });
+}
+
 gboolean PaintTopLevel(GtkWidget* widget, cairo_t* cr, CWnd* window) {
   NativeWindow* native = window->native();
   if (const Bitmap* image = native->layeredImage.get()) {
@@ -152,13 +173,14 @@ gboolean PaintTopLevel(GtkWidget* widget, cairo_t* cr, CWnd* window) {
                                  [&] { return PremultipliedSurface(*image); }));
     return TRUE;
   }
-  if (!ClipOutOpaqueControls(widget, cr, *native)) return FALSE;
-  const COLORREF background = BackgroundColor(window);
-  if (native->colorKeyed) return PaintKeyed(widget, cr, window, background);
-  const int w = gtk_widget_get_allocated_width(widget), h = gtk_widget_get_allocated_height(widget);
-  PaintSurface(cr, KeptPicture(native, w, h, [&] {
-                 return PaintDialog(widget, window, background, CAIRO_FORMAT_RGB24);
-               }));
+  cairo_region_t* covered = OpaqueControls(widget, *native);
+  if (ClipOut(cr, covered)) {
+    if (native->colorKeyed)
+      PaintKeyed(widget, cr, window, BackgroundColor(window));
+    else
+      PaintSurface(cr, DialogPicture(widget, window, &covered));
+  }
+  cairo_region_destroy(covered);
   return FALSE;  // GTK draws the children
 }
 
