@@ -14,6 +14,7 @@ from test_game import window_geometry
 
 PICTURE = (860, 540)  # the demo's main1.png
 ORIGIN = (202, 110)   # centred on 1280 x 800 by the framed size, as the system does
+PAGE_COLOR = (38, 31, 25)  # the dialog's colour where its browsers are
 
 
 def brand(tmp_path, server, login, first_url="", header="client://loadgame|", icon=None,
@@ -87,6 +88,11 @@ def test_launcher_window_buttons_keys_and_close(display, tmp_path, server):
             expected = member_pixel(member or "3_n.png", (x, y) if member else (15, 13))
             shown = harness.pixel(ORIGIN[0] + x, ORIGIN[1] + y)
             assert all(abs(a - b) <= 2 for a, b in zip(shown, expected)), (x, y, shown, expected)
+        # Before the slow login page arrives, its area already shows the browser (on a blank
+        # page), not the dialog's colour behind it: a browser shown only with the login page
+        # would make every start show the page later.
+        assert not any(r["what"] == "login-loaded" for r in server.reports)
+        assert harness.pixel(ORIGIN[0] + 600, ORIGIN[1] + 250) != PAGE_COLOR
         server.report("login-loaded", timeout=15)
         time.sleep(1.0)
         display.screenshot("launcher.png")

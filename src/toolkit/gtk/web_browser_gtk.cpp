@@ -462,9 +462,13 @@ bool CWebBrowser::Create(const std::u16string& windowName, UINT style, const fra
 
 void CWebBrowser::Navigate(const std::u16string& url) {
   if (!m_impl->view) return;
-  // A new view already shows an empty document. Loading about:blank into it would delay the
-  // address that follows by a whole load, about 30 ms of every start.
-  if (url == u"about:blank" && webkit_web_view_get_uri(m_impl->view) == nullptr) return;
+  // A new view on screen already shows an empty document: loading about:blank into it would
+  // delay the address that follows by a whole load, about 30 ms of every start. A hidden one
+  // loads it: its owner shows it once a document is complete, and the engine draws nothing for
+  // a hidden view, so a page that came first would appear later still.
+  if (url == u"about:blank" && webkit_web_view_get_uri(m_impl->view) == nullptr &&
+      gtk_widget_get_visible(GTK_WIDGET(m_impl->view)))
+    return;
   webkit_web_view_load_uri(m_impl->view, base::Utf16ToUtf8(url).c_str());
 }
 
