@@ -13,9 +13,10 @@ LauncherApp::~LauncherApp() = default;
 
 void LauncherApp::RunWindows(const FirstWindow& first) {
   if (first.kind == FirstWindow::kGame) return OpenGameWindow(first.gameUrl);
-  launcherDialog = std::make_unique<launcher::CLauncherTranslucentDlg>(launcher::LauncherArgs{
-      config::DecodePicture(launcherPicture), config, config, [this](const std::string& url) { gameUrl = url; },
-      [this](framework::CWnd* page) { StartUpdate(page); }});
+  launcherDialog = std::make_unique<launcher::CLauncherTranslucentDlg>(
+      launcher::LauncherArgs{config::DecodePicture(launcherPicture), config, config,
+                             [this](const std::string& url) { gameUrl = url; },
+                             [this](framework::CWnd* page) { StartUpdate(page); }});
   launcherDialog->DoModal();
   // The login page ends here, before the game starts: its windows, pages and timers.
   launcherDialog.reset();
