@@ -155,14 +155,14 @@ bool ClipOut(cairo_t* cr, const cairo_region_t* covered) {
 
 // The dialog's kept picture. It has holes where opaque controls were when it was made, so it is
 // made again once they change.
-cairo_surface_t* DialogPicture(GtkWidget* widget, CWnd* window, cairo_region_t** covered) {
+cairo_surface_t* DialogPicture(GtkWidget* widget, CWnd* window, const cairo_region_t* covered) {
   NativeWindow* native = window->native();
-  if (!cairo_region_equal(native->paintedUnder, *covered)) native->paintStale = true;
+  if (!cairo_region_equal(native->paintedUnder, covered)) native->paintStale = true;
   const int w = gtk_widget_get_allocated_width(widget), h = gtk_widget_get_allocated_height(widget);
   return KeptPicture(native, w, h, [&] {
-    std::swap(native->paintedUnder, *covered);
-    return PaintDialog(widget, window, BackgroundColor(window), CAIRO_FORMAT_RGB24,
-                       native->paintedUnder);
+    if (native->paintedUnder) cairo_region_destroy(native->paintedUnder);
+    native->paintedUnder = cairo_region_copy(covered);
+    return PaintDialog(widget, window, BackgroundColor(window), CAIRO_FORMAT_RGB24, covered);
   });
 }
 
@@ -178,7 +178,7 @@ gboolean PaintTopLevel(GtkWidget* widget, cairo_t* cr, CWnd* window) {
     if (native->colorKeyed)
       PaintKeyed(widget, cr, window, BackgroundColor(window));
     else
-      PaintSurface(cr, DialogPicture(widget, window, &covered));
+      PaintSurface(cr, DialogPicture(widget, window, covered));
   }
   cairo_region_destroy(covered);
   return FALSE;  // GTK draws the children
