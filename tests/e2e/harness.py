@@ -594,6 +594,9 @@ WINDOW_MANAGERS = {
     "metacity": ["metacity", "--replace", "--no-composite"],
     # Xfce's; it reads its settings over the session bus, which run-session provides.
     "xfwm4": ["xfwm4", "--replace", "--compositor=off"],
+    # The same two as today's desktops run them, compositing.
+    "metacity+compositor": ["metacity", "--replace", "--composite"],
+    "xfwm4+compositor": ["xfwm4", "--replace", "--compositor=on"],
 }
 
 

@@ -255,10 +255,19 @@ def wm_state(window):
     return "Iconic" if "Iconic" in out else "Normal" if "Normal" in out else None
 
 
-@pytest.mark.parametrize("manager", ["openbox", "metacity", "xfwm4"])
+def typed_into_the_page(server, text):
+    """Whether `text`, typed now, ends up in the login page's focused field: the keyboard is
+    with the page, not with the picture that was clicked."""
+    subprocess.run(["xdotool", "type", "--delay", "60", text], check=True)
+    return harness.eventually(
+        lambda: (settle(server, "state", 0.5) or {}).get("user", "").endswith(text), 5)
+
+
+@pytest.mark.parametrize("manager", ["openbox", "metacity", "xfwm4", "metacity+compositor",
+                                     "xfwm4+compositor"])
 def test_the_launcher_page_stays_on_its_backdrop(display, tmp_path, manager):
     wm = harness.WindowManager(manager)
-    server = harness.PageServer(DEMO)
+    server = harness.PageServer(DEMO, inject=LOGIN_REPORTER)
     client = harness.Client(demo_brand(tmp_path, server))
     pid = client.process.pid
     try:
@@ -269,9 +278,13 @@ def test_the_launcher_page_stays_on_its_backdrop(display, tmp_path, manager):
         backdrop = next(w for w in windows if "not found" in subprocess.run(
             ["xprop", "-id", w, "WM_TRANSIENT_FOR"], capture_output=True, text=True).stdout)
 
+        type_keys("Tab", "ctrl+a")
+        assert typed_into_the_page(server, "p@1"), "%s: at start" % manager
+
         click(origin[0] + PICTURE_SPOT[0], origin[1] + PICTURE_SPOT[1])
         time.sleep(0.5)
         assert login_page_shown(origin), "%s: a click on the picture" % manager
+        assert typed_into_the_page(server, "Q@2"), "%s: keys after a click on the picture" % manager
 
         slow_drag((origin[0] + PICTURE_SPOT[0], origin[1] + PICTURE_SPOT[1]), (60, 40))
         moved = (origin[0] + 60, origin[1] + 40)
@@ -279,6 +292,7 @@ def test_the_launcher_page_stays_on_its_backdrop(display, tmp_path, manager):
             lambda: [geometry(w)[:2] for w in windows] == [moved, moved], 5), \
             (manager, [geometry(w) for w in windows])
         assert harness.eventually(lambda: login_page_shown(moved), 5), "%s: a drag" % manager
+        assert typed_into_the_page(server, "D@3"), "%s: keys after a drag" % manager
 
         click(moved[0] + MINIMISE[0], moved[1] + MINIMISE[1])
         assert harness.eventually(lambda: [wm_state(w) for w in windows] == ["Iconic"] * 2, 5), \
@@ -288,6 +302,7 @@ def test_the_launcher_page_stays_on_its_backdrop(display, tmp_path, manager):
         assert harness.eventually(lambda: [wm_state(w) for w in windows] == ["Normal"] * 2, 5), \
             manager
         assert harness.eventually(lambda: login_page_shown(moved), 5), "%s: restored" % manager
+        assert typed_into_the_page(server, "M@4"), "%s: keys after a restore" % manager
 
         other = subprocess.Popen(["xmessage", "-geometry", "860x540+%d+%d" % moved, "over it"],
                                  stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
@@ -296,6 +311,7 @@ def test_the_launcher_page_stays_on_its_backdrop(display, tmp_path, manager):
             subprocess.run(["xdotool", "windowactivate", backdrop])
             assert harness.eventually(lambda: login_page_shown(moved), 5), \
                 "%s: raised again" % manager
+            assert typed_into_the_page(server, "R@5"), "%s: keys when raised again" % manager
         finally:
             other.kill()
             other.wait()

@@ -1,5 +1,6 @@
 // Windows on GTK 3: top-level windows are GtkWindows holding a GtkFixed for their children;
 // controls are GtkDrawingAreas that paint through WM_PAINT. Their input is input_gtk.cpp's.
+#include <gdk/gdkx.h>
 #include <gtk/gtk.h>
 
 #include <algorithm>
@@ -277,9 +278,29 @@ void CWnd::SetFocus() {
   if (m_native) gtk_widget_grab_focus(m_native->widget);
 }
 
+namespace {
+
+// As on Windows, a window of an active program may be made the active one at any time. Out of
+// an event, GTK would name the time of the last input, which some window managers (metacity)
+// take for a request older than the activation it follows, and refuse; so while one of our
+// windows is active, the request carries the server's time now.
+guint32 ActivationTime(GtkWidget* top) {
+  const guint32 now = gtk_get_current_event_time();
+  if (now != GDK_CURRENT_TIME) return now;
+  bool ours = false;
+  for (CWnd* window : LiveWindows())
+    ours = ours || (window->native() && window->native()->topLevel &&
+                    gtk_window_is_active(GTK_WINDOW(window->native()->widget)));
+  GdkWindow* gdkWindow = gtk_widget_get_window(top);
+  if (!ours || gdkWindow == nullptr || !GDK_IS_X11_WINDOW(gdkWindow)) return now;
+  return gdk_x11_get_server_time(gdkWindow);
+}
+
+}  // namespace
+
 void CWnd::SetActiveWindow() {
   if (m_native && m_native->topLevel && gtk_widget_get_visible(m_native->widget))
-    gtk_window_present_with_time(GTK_WINDOW(m_native->widget), gtk_get_current_event_time());
+    gtk_window_present_with_time(GTK_WINDOW(m_native->widget), ActivationTime(m_native->widget));
 }
 
 bool CWnd::HasFocus() const {
