@@ -64,8 +64,16 @@ def openbox(display):
     manager.close()
 
 
+# The three window managers as today's desktops run them.
+@pytest.fixture(params=["openbox", "metacity+compositor", "xfwm4+compositor"])
+def desktop(display, request):
+    manager = harness.WindowManager(request.param)
+    yield manager
+    manager.close()
+
+
 @pytest.fixture
-def login(openbox, tmp_path):
+def login(desktop, tmp_path):
     server = harness.PageServer(DEMO, inject=LOGIN_REPORTER)
     client = harness.Client(demo_brand(tmp_path, server))
     server.report("user-field", timeout=30)
@@ -101,7 +109,7 @@ def test_a_keyboard_player_signs_in_with_an_e_mail_address(login):
 # ---- the game page -----------------------------------------------------------------------------
 
 @pytest.fixture
-def game(openbox, tmp_path):
+def game(desktop, tmp_path):
     server = harness.PageServer()
     client = harness.Client(demo_brand(tmp_path, server, firstUrl=server.url("keys.html")))
     server.report("external", timeout=30)
