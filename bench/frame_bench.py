@@ -2,7 +2,12 @@
 process's CPU per frame on a WebGL and a 2D canvas page, key press to the page's keydown (idle
 and while the page animates), the process tree's PSS and the start to the page's first report,
 during the frame runs and again in START_RUNS starts of their own, which vary less.
-Prints min / median / max of each and the ratio of the medians."""
+Prints min / median / max of each and the ratio of the medians.
+
+A machine that draws a page's scene at the display's rate (60 frames per second) shows no
+difference in frames per second, whatever the window costs; so each page's load is first
+doubled, in the bare window, until that window draws under FRAME_CEILING, and both windows are
+measured at that load."""
 
 import ctypes
 import http.server
@@ -26,6 +31,8 @@ RUNS = int(os.environ.get("RUNS", "5"))
 START_RUNS = int(os.environ.get("START_RUNS", "15"))
 SECONDS = float(os.environ.get("FRAME_SECONDS", "10"))
 KEYS = 20
+FRAME_CEILING = float(os.environ.get("FRAME_CEILING", "50"))
+MAX_LOAD = 64
 TICKS = os.sysconf("SC_CLK_TCK")
 
 reports = {}
@@ -101,7 +108,7 @@ def stop(process):
     process.wait()
 
 
-def frames(mode, page, port, work):
+def frames(mode, page, port, work, seconds=SECONDS):
     command = command_for(mode, "http://127.0.0.1:%d/%s" % (port, page), work)
     began = time.time()
     process = start(mode, command, work)
@@ -110,7 +117,7 @@ def frames(mode, page, port, work):
         time.sleep(2)  # past the first frames' shader compiles and caches
         t0, f0 = wait_report("frames", time.time())
         c0 = proc_tree.cpu_ticks(process.pid)
-        time.sleep(SECONDS)
+        time.sleep(seconds)
         t1, f1 = wait_report("frames", time.time())
         c1 = proc_tree.cpu_ticks(process.pid)
         return {"frames per s": (f1 - f0) / (t1 - t0),
@@ -166,6 +173,19 @@ def key_latency(mode, page, port, work, keyboard):
         stop(process)
 
 
+def calibrated_load(page, port, work):
+    """The smallest doubling of the page's scene that the bare window draws under
+    FRAME_CEILING frames per second."""
+    load = 1
+    while load < MAX_LOAD:
+        rate = frames("bare", "%s?load=%d" % (page, load), port, work, seconds=3)["frames per s"]
+        print("calibration: %s at load %d: %.1f frames per s" % (page, load, rate), file=sys.stderr)
+        if rate < FRAME_CEILING:
+            break
+        load *= 2
+    return load
+
+
 def start_time(mode, port, work):
     """Only the start, on the idle canvas page: process start to the page's first report."""
     command = command_for(mode, "http://127.0.0.1:%d/frames-canvas.html#idle" % port, work)
@@ -185,9 +205,11 @@ def main():
     keyboard = Keyboard()
     results = {}
     try:
+        pages = [(name, page + "?load=%d" % calibrated_load(page, port, work))
+                 for name, page in (("webgl", "frames-webgl.html"), ("canvas", "frames-canvas.html"))]
         for _ in range(RUNS):
             for mode in ("bare", "client"):
-                for name, page in (("webgl", "frames-webgl.html"), ("canvas", "frames-canvas.html")):
+                for name, page in pages:
                     for key, value in frames(mode, page, port, work).items():
                         results.setdefault((name + " " + key, mode), []).append(value)
                 for name, page in (("idle", "frames-canvas.html#idle"),
@@ -202,6 +224,9 @@ def main():
         server.shutdown()
         shutil.rmtree(work, ignore_errors=True)
     with open(sys.argv[1], "w") as out:
+        out.write("scene loads (bare window under %.0f frames per s): %s\n\n" % (
+            FRAME_CEILING, ", ".join("%s %s" % (name, page.split("=")[1] + " x")
+                                     for name, page in pages)))
         out.write("%-32s %22s %22s %7s\n" % ("measure", "bare min/med/max", "client min/med/max",
                                              "ratio"))
         for measure in dict.fromkeys(m for m, _ in results):

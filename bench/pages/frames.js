@@ -3,6 +3,10 @@
 function report(what, value) {
   fetch('/report?' + what + '=' + encodeURIComponent(value), {cache: 'no-store'});
 }
+// How many times the page's base scene it draws: ?load=N, 1 without.
+function pageLoad() {
+  return Math.max(1, parseInt(new URLSearchParams(location.search).get('load'), 10) || 1);
+}
 function startFrames(draw) {
   var frames = 0, animating = location.hash !== '#idle';
   function frame(t) {
