@@ -82,9 +82,10 @@ def test_a_lasting_cookie_outlives_a_restart_and_a_session_cookie_does_not(displ
         server.report("landed", timeout=30)
     finally:
         client.kill()
-    # The next run opens the game at once: its very first request shows what was kept.
+    # The next run opens the game at once: its very first request shows what was kept. An
+    # address of its own, which the engine's cache can't answer without asking the server.
     shutil.copy(brand(tmp_path / "second", server, server.url("login.html"),
-                      first_url=server.url("landed.html")), client_path)
+                      first_url=server.url("landed.html?second=1")), client_path)
     first_run = len(server.cookies)
     client = harness.Client(client_path, env=env)
     try:
