@@ -31,7 +31,7 @@ RUNS = int(os.environ.get("RUNS", "5"))
 START_RUNS = int(os.environ.get("START_RUNS", "15"))
 SECONDS = float(os.environ.get("FRAME_SECONDS", "10"))
 KEYS = 20
-FRAME_CEILING = float(os.environ.get("FRAME_CEILING", "50"))
+FRAME_CEILING = float(os.environ.get("FRAME_CEILING", "40"))
 MAX_LOAD = 64
 TICKS = os.sysconf("SC_CLK_TCK")
 
