@@ -33,6 +33,7 @@ SECONDS = float(os.environ.get("FRAME_SECONDS", "10"))
 KEYS = 20
 FRAME_CEILING = float(os.environ.get("FRAME_CEILING", "40"))
 MAX_LOAD = 64
+FRAME_PAGES = (("webgl", "frames-webgl.html"), ("canvas", "frames-canvas.html"))
 TICKS = os.sysconf("SC_CLK_TCK")
 
 reports = {}
@@ -205,11 +206,11 @@ def main():
     keyboard = Keyboard()
     results = {}
     try:
-        pages = [(name, page + "?load=%d" % calibrated_load(page, port, work))
-                 for name, page in (("webgl", "frames-webgl.html"), ("canvas", "frames-canvas.html"))]
+        loads = {name: calibrated_load(page, port, work) for name, page in FRAME_PAGES}
         for _ in range(RUNS):
             for mode in ("bare", "client"):
-                for name, page in pages:
+                for name, page in FRAME_PAGES:
+                    page += "?load=%d" % loads[name]
                     for key, value in frames(mode, page, port, work).items():
                         results.setdefault((name + " " + key, mode), []).append(value)
                 for name, page in (("idle", "frames-canvas.html#idle"),
@@ -225,8 +226,7 @@ def main():
         shutil.rmtree(work, ignore_errors=True)
     with open(sys.argv[1], "w") as out:
         out.write("scene loads (bare window under %.0f frames per s): %s\n\n" % (
-            FRAME_CEILING, ", ".join("%s %s" % (name, page.split("=")[1] + " x")
-                                     for name, page in pages)))
+            FRAME_CEILING, ", ".join("%s %d x" % item for item in loads.items())))
         out.write("%-32s %22s %22s %7s\n" % ("measure", "bare min/med/max", "client min/med/max",
                                              "ratio"))
         for measure in dict.fromkeys(m for m, _ in results):

@@ -287,10 +287,11 @@ namespace {
 guint32 ActivationTime(GtkWidget* top) {
   const guint32 now = gtk_get_current_event_time();
   if (now != GDK_CURRENT_TIME) return now;
-  bool ours = false;
-  for (CWnd* window : LiveWindows())
-    ours = ours || (window->native() && window->native()->topLevel &&
-                    gtk_window_is_active(GTK_WINDOW(window->native()->widget)));
+  const auto& windows = LiveWindows();
+  const bool ours = std::any_of(windows.begin(), windows.end(), [](CWnd* window) {
+    return window->native() && window->native()->topLevel &&
+           gtk_window_is_active(GTK_WINDOW(window->native()->widget));
+  });
   GdkWindow* gdkWindow = gtk_widget_get_window(top);
   if (!ours || gdkWindow == nullptr || !GDK_IS_X11_WINDOW(gdkWindow)) return now;
   return gdk_x11_get_server_time(gdkWindow);
