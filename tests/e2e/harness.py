@@ -43,7 +43,13 @@ class Display:
 
     def close(self):
         self.process.terminate()
-        self.process.wait(timeout=10)
+        try:
+            self.process.wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            # A manager stuck in its own exit (xfwm4 once, in a clean run) would go on managing
+            # the next test's windows.
+            self.process.kill()
+            self.process.wait()
 
     def screenshot(self, name):
         """Saves the screen as SCREENSHOTS/name for a person to look at."""
@@ -623,6 +629,12 @@ class WindowManager:
 
     def close(self):
         self.process.terminate()
-        self.process.wait(timeout=10)
+        try:
+            self.process.wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            # A manager stuck in its own exit (xfwm4 once, in a clean run) would go on managing
+            # the next test's windows.
+            self.process.kill()
+            self.process.wait()
         # The next manager must not see this one's check window.
         eventually(lambda: not window_manager_running(), 5)
