@@ -61,6 +61,9 @@ bool ConfigPackage::OpenArchiveFile(const std::string& path) {
     Report("没有附加配置文件,请打包配置文件");
     return false;
   }
+  // The program's own bytes were read only to find the archive. Their first read maps a whole
+  // large page-cache folio of the file, megabytes that would otherwise count as the client's.
+  m_file.Forget(0, static_cast<size_t>(start - m_file.data()));
   if (!archive.Open(start, static_cast<size_t>(end - start))) {
     Report("OpenZip失败");
     return false;

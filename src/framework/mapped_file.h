@@ -24,6 +24,10 @@ class MappedFile {
   // The low 32 bits of the file size, as the Windows file size query reports it.
   uint32_t size() const { return m_size; }
 
+  // Gives back the memory that the bytes at [offset, offset + length) take in this process;
+  // they read the same when touched again.
+  void Forget(size_t offset, size_t length);
+
  private:
   struct Handles;
   std::unique_ptr<Handles> m_handles;

@@ -175,6 +175,17 @@ TEST_F(ReadMemberTest, ReadsStoredAndDeflatedMembersWhole) {
   }
 }
 
+// The program's part is given back once the archive is found; the archive, starting inside the
+// last page of it, must still read whole.
+TEST_F(ReadMemberTest, ArchiveStartingMidPageAfterALargeProgramReadsWhole) {
+  const std::string text = "[global]\nlinkCount=1\n";
+  ASSERT_TRUE(Open(Concat(MakePe(kPe32, {{0x400, 0x3000}, {0x3400, 0x123}}, 0x3523),
+                          MakeArchive({Member("config/cg.txt", text)}))));
+  Bytes content;
+  ASSERT_TRUE(m_package.ReadMember("config/cg.txt", &content));
+  EXPECT_EQ(std::string(content.begin(), content.end()), text);
+}
+
 // Damaged member data must fail like a missing member instead of handing back garbage.
 TEST_F(ReadMemberTest, DamagedMemberFailsLikeAMissingOne) {
   const std::string text = "[global]\nlinkCount=1\ntitle=abcdefghijklmnopqrstuvwxyz\n";

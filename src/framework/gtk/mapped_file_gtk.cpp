@@ -3,6 +3,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+
 #include "framework/mapped_file.h"
 
 namespace framework {
@@ -32,6 +34,15 @@ MappedFile::Result MappedFile::Open(const std::string& path) {
   m_data = static_cast<const uint8_t*>(m_handles->view);
   m_size = static_cast<uint32_t>(m_handles->length);
   return Result::kOk;
+}
+
+void MappedFile::Forget(size_t offset, size_t length) {
+  if (m_data == nullptr || offset >= m_size) return;
+  const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+  const size_t first = offset / page * page;
+  const size_t end = std::min<size_t>(m_size, offset + length);
+  // Unwritten pages of a private file mapping come back from the file.
+  madvise(const_cast<uint8_t*>(m_data) + first, end - first, MADV_DONTNEED);
 }
 
 }  // namespace framework

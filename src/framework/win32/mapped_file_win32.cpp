@@ -32,4 +32,11 @@ MappedFile::Result MappedFile::Open(const std::string& path) {
   return Result::kOk;
 }
 
+void MappedFile::Forget(size_t offset, size_t length) {
+  if (m_data == nullptr || offset >= m_size) return;
+  const size_t end = offset + length < m_size ? offset + length : m_size;
+  // On pages that aren't locked, this takes them out of the working set.
+  VirtualUnlock(const_cast<uint8_t*>(m_data) + offset, end - offset);
+}
+
 }  // namespace framework
