@@ -168,9 +168,8 @@ cairo_surface_t* DialogPicture(GtkWidget* widget, CWnd* window, const cairo_regi
 
 gboolean PaintTopLevel(GtkWidget* widget, cairo_t* cr, CWnd* window) {
   NativeWindow* native = window->native();
-  if (const Bitmap* image = native->layeredImage.get()) {
-    PaintSurface(cr, KeptPicture(native, image->width(), image->height(),
-                                 [&] { return PremultipliedSurface(*image); }));
+  if (native->layered) {
+    PaintSurface(cr, native->layered);
     return TRUE;
   }
   cairo_region_t* covered = OpaqueControls(widget, *native);
@@ -316,7 +315,8 @@ void NativeWindow::CreateTopLevel(CWnd* window, CWnd* parent, UINT style, UINT e
 void CWnd::UpdateLayered(const Bitmap& image) {
   if (!m_native || !m_native->topLevel) return;
   ModifyStyleEx(0, WS_EX_LAYERED);
-  m_native->layeredImage.reset(new Bitmap(image));
+  if (m_native->layered) cairo_surface_destroy(m_native->layered);
+  m_native->layered = PremultipliedSurface(image);
   const CRect at = GetWindowRect();
   m_native->frame = {at.left, at.top, at.left + image.width(), at.top + image.height()};
   gtk_widget_set_size_request(m_native->fixed, image.width(), image.height());

@@ -34,8 +34,8 @@ struct NativeWindow {
   std::map<UINT_PTR, guint> timers;
   Region shape;
   bool hasShape = false;
-  // Layered top-level windows.
-  std::unique_ptr<Bitmap> layeredImage;
+  // Layered top-level windows: their picture, premultiplied, as the last update gave it.
+  cairo_surface_t* layered = nullptr;
   bool colorKeyed = false;
   COLORREF colorKey = 0;
   Region paintedShape;  // what a colour-keyed dialog paints in other colours

@@ -59,6 +59,7 @@ NativeWindow::~NativeWindow() {
   WindowsByHandle().erase(handle);
   for (auto& timer : timers) g_source_remove(timer.second);
   if (painted) cairo_surface_destroy(painted);
+  if (layered) cairo_surface_destroy(layered);
   if (paintedUnder) cairo_region_destroy(paintedUnder);
 }
 
