@@ -82,7 +82,7 @@ cairo_surface_t* KeptPicture(NativeWindow* native, int w, int h, Make make) {
 
 // A colour-keyed dialog paints as any other, then its key-colour pixels become transparent;
 // what it painted in other colours joins its children in the window's shape.
-gboolean PaintKeyed(GtkWidget* widget, cairo_t* cr, CWnd* window, COLORREF background) {
+cairo_surface_t* KeyedPicture(GtkWidget* widget, CWnd* window, COLORREF background) {
   NativeWindow* native = window->native();
   cairo_surface_t* surface = PaintDialog(widget, window, background, CAIRO_FORMAT_ARGB32);
   const int w = cairo_image_surface_get_width(surface), h = cairo_image_surface_get_height(surface);
@@ -112,13 +112,11 @@ gboolean PaintKeyed(GtkWidget* widget, cairo_t* cr, CWnd* window, COLORREF backg
       }
     }
   }
-  PaintSurface(cr, surface);
-  cairo_surface_destroy(surface);
   if (painted.rects != native->paintedShape.rects) {
     native->paintedShape = painted;
     native->UpdateKeyedShape();
   }
-  return FALSE;  // GTK draws the children
+  return surface;
 }
 
 // The area of the window's mapped opaque controls, in the window's coordinates.
@@ -175,7 +173,10 @@ gboolean PaintTopLevel(GtkWidget* widget, cairo_t* cr, CWnd* window) {
   cairo_region_t* covered = OpaqueControls(widget, *native);
   if (ClipOut(cr, covered)) {
     if (native->colorKeyed)
-      PaintKeyed(widget, cr, window, BackgroundColor(window));
+      PaintSurface(cr, KeptPicture(native, gtk_widget_get_allocated_width(widget),
+                                   gtk_widget_get_allocated_height(widget), [&] {
+                                     return KeyedPicture(widget, window, BackgroundColor(window));
+                                   }));
     else
       PaintSurface(cr, DialogPicture(widget, window, covered));
   }
