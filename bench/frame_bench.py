@@ -28,7 +28,7 @@ import proc_tree
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 BUILD = os.environ.get("LAUNCHER_BUILD", os.path.join(ROOT, "build", "linux"))
 RUNS = int(os.environ.get("RUNS", "5"))
-START_RUNS = int(os.environ.get("START_RUNS", "15"))
+START_RUNS = int(os.environ.get("START_RUNS", "30"))
 SECONDS = float(os.environ.get("FRAME_SECONDS", "10"))
 KEYS = 20
 FRAME_CEILING = float(os.environ.get("FRAME_CEILING", "40"))
@@ -84,10 +84,17 @@ def pack_client(work, url):
     return client
 
 
+packed = {}  # address: the client packed for it
+
+
 def command_for(mode, url, work):
     if mode == "bare":
         return [os.path.join(BUILD, "bench", "browser_bench"), "view", url, "1280", "768"]
-    return [pack_client(tempfile.mkdtemp(dir=work), url)]
+    # Packed once: a fresh 10 MB file before each start would have the client start while the
+    # system writes it out, and the bare program is no new file either.
+    if url not in packed:
+        packed[url] = pack_client(tempfile.mkdtemp(dir=work), url)
+    return [packed[url]]
 
 
 def start(mode, command, work):
@@ -118,12 +125,17 @@ def frames(mode, page, port, work, seconds=SECONDS):
         time.sleep(2)  # past the first frames' shader compiles and caches
         t0, f0 = wait_report("frames", time.time())
         c0 = proc_tree.cpu_ticks(process.pid)
-        time.sleep(seconds)
+        # An animating page's memory rises and falls with its collections: one reading a second.
+        memory = []
+        for _ in range(max(1, round(seconds))):
+            time.sleep(seconds / max(1, round(seconds)))
+            memory.append(proc_tree.pss_kb(process.pid) / 1024)
         t1, f1 = wait_report("frames", time.time())
         c1 = proc_tree.cpu_ticks(process.pid)
         return {"frames per s": (f1 - f0) / (t1 - t0),
                 "UI CPU ms per frame": (c1 - c0) * 1000 / TICKS / (f1 - f0),
-                "PSS MB": proc_tree.pss_kb(process.pid) / 1024, "start to page script ms": (ready - began) * 1000}
+                "PSS MB": statistics.median(memory),
+                "start to page script ms": (ready - began) * 1000}
     finally:
         stop(process)
 
