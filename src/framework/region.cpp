@@ -1,6 +1,21 @@
 #include "framework/region.h"
 
+#include <algorithm>
+
 namespace framework {
+
+CRect Region::Bounds() const {
+  if (rects.empty()) return {};
+  CRect box = rects.front();
+  for (const CRect& r : rects) {
+    box.left = std::min(box.left, r.left);
+    box.top = std::min(box.top, r.top);
+    box.right = std::max(box.right, r.right);
+    box.bottom = std::max(box.bottom, r.bottom);
+  }
+  return box;
+}
+
 namespace {
 
 template <typename Inside>

@@ -11,6 +11,8 @@ namespace framework {
 struct Region {
   std::vector<CRect> rects;
   bool IsEmpty() const { return rects.empty(); }
+  // The smallest rectangle holding every one of them; empty for none.
+  CRect Bounds() const;
 };
 
 // The pixels of `mask` whose colour differs from `key`, as one rectangle per maximal run of

@@ -138,6 +138,16 @@ def test_controls_on_the_overlay_work(translucent):
     translucent.wait_for("clicked 1201")
 
 
+def test_what_the_overlay_paints_shows_where_it_painted_it(translucent):
+    left, top = rect(translucent.last("backdrop"))[:2]
+    assert harness.pixel(left + 420, top + 60) == (0, 0, 255)
+    assert harness.pixel(left + 439, top + 79) == (0, 0, 255)
+    for x, y in [(419, 70), (440, 70), (430, 59), (430, 80)]:  # just outside: the picture
+        r, g, b, _ = picture_pixel(x, y)
+        shown = harness.pixel(left + x, top + y)
+        assert all(abs(s - p) <= 2 for s, p in zip(shown, (r, g, b))), (x, y, shown)
+
+
 def test_a_press_on_the_picture_drags_both(translucent):
     left, top = rect(translucent.last("backdrop"))[:2]
     harness.pointer(("move", left + 300, top + 450), ("mousedown", "1"),

@@ -1,6 +1,7 @@
 // Top-level windows and dialogs on GTK, and the layered look of the translucent windows.
 #include <gdk/gdkx.h>
 #include <gtk/gtk.h>
+#include <sys/mman.h>
 
 #include <algorithm>
 
@@ -36,13 +37,34 @@ COLORREF BackgroundColor(CWnd* window) {
   return brush ? brush->color : GetSysColor(COLOR_BTNFACE);
 }
 
-// The dialog's background and its own WM_PAINT, on a surface of the widget's size. The
+// A picture the size of a window that lives for one paint. Mapped apart from the heap: there it
+// would stay as the heap's high-water mark, megabytes for the life of the process.
+cairo_surface_t* TransientSurface(int w, int h) {
+  struct Mapping {
+    void* at;
+    size_t size;
+  };
+  static cairo_user_data_key_t key;
+  const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, w);
+  const size_t size = std::max<size_t>(1, static_cast<size_t>(stride) * h);
+  void* pixels = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (pixels == MAP_FAILED) return cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+  cairo_surface_t* surface = cairo_image_surface_create_for_data(
+      static_cast<unsigned char*>(pixels), CAIRO_FORMAT_ARGB32, w, h, stride);
+  cairo_surface_set_user_data(surface, &key, new Mapping{pixels, size}, [](void* data) {
+    auto* mapping = static_cast<Mapping*>(data);
+    munmap(mapping->at, mapping->size);
+    delete mapping;
+  });
+  return surface;
+}
+
+// The dialog's background and its own WM_PAINT, on `surface`, of the widget's size. The
 // background leaves out what `covered` names: nobody sees it, and under a web view it is most
 // of the window, a fill that costs the first paint as much as the rest of it.
-cairo_surface_t* PaintDialog(GtkWidget* widget, CWnd* window, COLORREF background,
-                             cairo_format_t format, const cairo_region_t* covered = nullptr) {
-  const int w = gtk_widget_get_allocated_width(widget), h = gtk_widget_get_allocated_height(widget);
-  cairo_surface_t* surface = cairo_image_surface_create(format, w, h);
+cairo_surface_t* PaintDialog(cairo_surface_t* surface, CWnd* window, COLORREF background,
+                             const cairo_region_t* covered = nullptr) {
+  const int w = cairo_image_surface_get_width(surface), h = cairo_image_surface_get_height(surface);
   CDC::Surface target{surface};
   CDC dc(&target);
   const cairo_rectangle_int_t whole{0, 0, w, h};
@@ -71,20 +93,41 @@ void PaintSurface(cairo_t* cr, cairo_surface_t* surface) {
 template <typename Make>
 cairo_surface_t* KeptPicture(NativeWindow* native, int w, int h, Make make) {
   cairo_surface_t*& painted = native->painted;
-  if (native->paintStale || painted == nullptr || cairo_image_surface_get_width(painted) != w ||
-      cairo_image_surface_get_height(painted) != h) {
+  if (native->paintStale || painted == nullptr || native->paintedWidth != w ||
+      native->paintedHeight != h) {
     if (painted) cairo_surface_destroy(painted);
     painted = make();
+    native->paintedWidth = w;
+    native->paintedHeight = h;
     native->paintStale = false;
   }
   return painted;
 }
 
+// The part of `surface` inside `box`, placed where it was; the surface is given up. The rest
+// of a copy from it is transparent.
+cairo_surface_t* Cropped(cairo_surface_t* surface, const CRect& box) {
+  cairo_surface_t* part =
+      cairo_image_surface_create(CAIRO_FORMAT_ARGB32, box.Width(), box.Height());
+  cairo_t* cr = cairo_create(part);
+  cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+  cairo_surface_mark_dirty(surface);  // written to directly: cairo would take it for blank
+  cairo_set_source_surface(cr, surface, -box.left, -box.top);
+  cairo_paint(cr);
+  cairo_destroy(cr);
+  cairo_surface_destroy(surface);
+  cairo_surface_set_device_offset(part, -box.left, -box.top);
+  return part;
+}
+
 // A colour-keyed dialog paints as any other, then its key-colour pixels become transparent;
-// what it painted in other colours joins its children in the window's shape.
+// what it painted in other colours joins its children in the window's shape. Only that part
+// is kept: the shape leaves the rest unseen, and an overlay paints little but its key colour.
 cairo_surface_t* KeyedPicture(GtkWidget* widget, CWnd* window, COLORREF background) {
   NativeWindow* native = window->native();
-  cairo_surface_t* surface = PaintDialog(widget, window, background, CAIRO_FORMAT_ARGB32);
+  cairo_surface_t* surface = PaintDialog(TransientSurface(gtk_widget_get_allocated_width(widget),
+                                                          gtk_widget_get_allocated_height(widget)),
+                                         window, background);
   const int w = cairo_image_surface_get_width(surface), h = cairo_image_surface_get_height(surface);
   cairo_surface_flush(surface);
   uint8_t* data = cairo_image_surface_get_data(surface);
@@ -116,7 +159,7 @@ cairo_surface_t* KeyedPicture(GtkWidget* widget, CWnd* window, COLORREF backgrou
     native->paintedShape = painted;
     native->UpdateKeyedShape();
   }
-  return surface;
+  return Cropped(surface, painted.Bounds());
 }
 
 // The area of the window's mapped opaque controls, in the window's coordinates.
@@ -160,7 +203,8 @@ cairo_surface_t* DialogPicture(GtkWidget* widget, CWnd* window, const cairo_regi
   return KeptPicture(native, w, h, [&] {
     if (native->paintedUnder) cairo_region_destroy(native->paintedUnder);
     native->paintedUnder = cairo_region_copy(covered);
-    return PaintDialog(widget, window, BackgroundColor(window), CAIRO_FORMAT_RGB24, covered);
+    return PaintDialog(cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h), window,
+                       BackgroundColor(window), covered);
   });
 }
 

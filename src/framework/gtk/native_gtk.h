@@ -44,7 +44,8 @@ struct NativeWindow {
   // Top-level windows: what their last WM_PAINT drew, copied again for every draw until the
   // window is invalidated, moved or sized; page frames redraw the window many times a second.
   cairo_surface_t* painted = nullptr;
-  cairo_region_t* paintedUnder = nullptr;  // the opaque controls' area it leaves unpainted
+  int paintedWidth = 0, paintedHeight = 0;  // the window's size when it painted that
+  cairo_region_t* paintedUnder = nullptr;   // the opaque controls' area it leaves unpainted
   bool paintStale = true;
   // Controls that paint every pixel of their area (a web view): the window under them is
   // never seen.

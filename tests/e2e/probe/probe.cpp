@@ -200,6 +200,10 @@ class ProbeOverlay : public toolkit::CStandardDialog {
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
     LRESULT result = CStandardDialog::WindowProc(message, wParam, lParam);
     if (message == WM_MOVE || message == WM_SIZE) Say(Describe("overlay", GetWindowRect()));
+    // A mark of its own, away from its corner: what the overlay paints besides its key colour.
+    if (message == WM_PAINT)
+      reinterpret_cast<framework::CDC*>(wParam)->FillSolidRect({420, 60, 440, 80},
+                                                               framework::RGB(0, 0, 255));
     return result;
   }
 
