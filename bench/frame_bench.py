@@ -126,9 +126,10 @@ def frames(mode, page, port, work, seconds=SECONDS):
         t0, f0 = wait_report("frames", time.time())
         c0 = proc_tree.cpu_ticks(process.pid)
         # An animating page's memory rises and falls with its collections: one reading a second.
+        readings = max(1, round(seconds))
         memory = []
-        for _ in range(max(1, round(seconds))):
-            time.sleep(seconds / max(1, round(seconds)))
+        for _ in range(readings):
+            time.sleep(seconds / readings)
             memory.append(proc_tree.pss_kb(process.pid) / 1024)
         t1, f1 = wait_report("frames", time.time())
         c1 = proc_tree.cpu_ticks(process.pid)
