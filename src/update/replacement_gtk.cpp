@@ -8,6 +8,7 @@
 
 #include "base/file.h"
 #include "framework/file_system.h"
+#include "framework/gtk/process_gtk.h"
 #include "framework/process.h"
 #include "update/replacement.h"
 #include "update/update_rules.h"
@@ -31,9 +32,8 @@ bool StartReplacementScript(const std::string& folder, const std::string& downlo
   // descriptor 3 and stays held while the script runs.
   gchar* argv[] = {const_cast<gchar*>("/bin/sh"), const_cast<gchar*>(script.c_str()), nullptr};
   const gint source[] = {static_cast<gint>(lock)}, target[] = {3};
-  if (g_spawn_async_with_pipes_and_fds(
-          nullptr, argv, nullptr, G_SPAWN_DEFAULT, nullptr, nullptr, -1, -1, -1, source, target,
-          lock == framework::kNoLock ? 0 : 1, nullptr, nullptr, nullptr, nullptr, nullptr)) {
+  if (framework::SpawnUnwatched(argv, G_SPAWN_DEFAULT, source, target,
+                                lock == framework::kNoLock ? 0 : 1)) {
     // The lock belongs to the open file, which the script's descriptor 3 shares. Closing ours
     // leaves it to the script alone, so it ends when the script starts the new build, not
     // when the last thread of this process has gone, which may take a moment longer.

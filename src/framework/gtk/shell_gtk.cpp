@@ -3,6 +3,7 @@
 
 #include "base/text.h"
 #include "framework/gtk/native_gtk.h"
+#include "framework/gtk/process_gtk.h"
 #include "framework/shell.h"
 
 namespace framework {
@@ -53,8 +54,7 @@ bool ShellOpen(const std::u16string& target) {
   if (text.empty()) return false;
   // No shell: the target is one argument, whatever it holds.
   gchar* argv[] = {const_cast<gchar*>("xdg-open"), const_cast<gchar*>(text.c_str()), nullptr};
-  return g_spawn_async(nullptr, argv, nullptr, G_SPAWN_SEARCH_PATH, nullptr, nullptr, nullptr,
-                       nullptr);
+  return SpawnUnwatched(argv, G_SPAWN_SEARCH_PATH);
 }
 
 }  // namespace framework
