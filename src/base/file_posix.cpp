@@ -1,3 +1,5 @@
+#include <string>
+
 #include <unistd.h>
 
 #include "base/file.h"
@@ -5,7 +7,8 @@
 namespace base {
 
 std::FILE* OpenFile(const std::string& path, const char* mode) {
-  return std::fopen(path.c_str(), mode);
+  // Close-on-exec: the web engine's processes, started meanwhile, would keep the file open.
+  return std::fopen(path.c_str(), (std::string(mode) + "e").c_str());
 }
 
 bool RemoveFile(const std::string& path) {
