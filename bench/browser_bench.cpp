@@ -1,8 +1,9 @@
 // Measures the embedded browser against a bare WebKitGTK program doing the same work:
 //   browser_bench toolkit|bare URL
 // prints first_load_ms, call_median_us and external_median_us.
-//   browser_bench view URL [WIDTH HEIGHT]
-// only shows the page in a bare window until killed: the baseline of the frame benchmark.
+//   browser_bench view URL [WIDTH HEIGHT [WINDOW_WIDTH WINDOW_HEIGHT]]
+// only shows the page in a bare window until killed: the baseline of the frame and memory
+// benchmarks.
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
@@ -174,12 +175,22 @@ int RunBare(const char* url) {
   return 0;
 }
 
-int RunView(const char* url, int width, int height) {
+// A view of width x height alone in its window, or, given a larger window, at the window's
+// top left: the engine's web process uses more memory for a larger window around the same view.
+int RunView(const char* url, int width, int height, int windowWidth, int windowHeight) {
   GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
-  gtk_window_set_default_size(GTK_WINDOW(window), width, height);
+  gtk_window_set_default_size(GTK_WINDOW(window), std::max(width, windowWidth),
+                              std::max(height, windowHeight));
   g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
   GtkWidget* view = webkit_web_view_new();
-  gtk_container_add(GTK_CONTAINER(window), view);
+  if (windowWidth > width || windowHeight > height) {
+    GtkWidget* fixed = gtk_fixed_new();
+    gtk_widget_set_size_request(view, width, height);
+    gtk_fixed_put(GTK_FIXED(fixed), view, 0, 0);
+    gtk_container_add(GTK_CONTAINER(window), fixed);
+  } else {
+    gtk_container_add(GTK_CONTAINER(window), view);
+  }
   webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view), url);
   gtk_widget_show_all(window);
   gtk_widget_grab_focus(view);
@@ -198,6 +209,7 @@ int main(int argc, char** argv) {
   const std::string mode = argv[1];
   if (mode == "view")
     return RunView(argv[2], argc > 4 ? std::atoi(argv[3]) : 1280,
-                   argc > 4 ? std::atoi(argv[4]) : 768);
+                   argc > 4 ? std::atoi(argv[4]) : 768, argc > 6 ? std::atoi(argv[5]) : 0,
+                   argc > 6 ? std::atoi(argv[6]) : 0);
   return mode == "bare" ? RunBare(argv[2]) : RunToolkit(argv[2]);
 }

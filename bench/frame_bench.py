@@ -1,7 +1,10 @@
 """The game window against a bare WebKitGTK window, alternately: frames per second and the UI
 process's CPU per frame on a WebGL and a 2D canvas page, key press to the page's keydown (idle
 and while the page animates), the process tree's PSS and the start to the page's first report,
-during the frame runs and again in START_RUNS starts of their own, which vary less.
+during the RUNS frame runs and MEMORY_RUNS more runs of the same pages (an animating page's
+memory swings with its collections, by tens of MB from run to run), and again in START_RUNS
+starts of their own, on an idle page. The bare window shows its 1280 x 768 view in a window of
+the game window's size: the engine's web process uses more memory in a larger window.
 Prints min / median / max of each and the ratio of the medians.
 
 A machine that draws a page's scene at the display's rate (60 frames per second) shows no
@@ -24,10 +27,13 @@ import time
 import urllib.parse
 
 import proc_tree
+import x_window
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 BUILD = os.environ.get("LAUNCHER_BUILD", os.path.join(ROOT, "build", "linux"))
 RUNS = int(os.environ.get("RUNS", "5"))
+# Memory and start vary more from run to run than frames do: they get runs of their own too.
+MEMORY_RUNS = int(os.environ.get("MEMORY_RUNS", "10"))
 START_RUNS = int(os.environ.get("START_RUNS", "30"))
 SECONDS = float(os.environ.get("FRAME_SECONDS", "10"))
 KEYS = 20
@@ -87,9 +93,13 @@ def pack_client(work, url):
 packed = {}  # address: the client packed for it
 
 
+client_window = []  # the game window's size, which the bare window gets around its view
+
+
 def command_for(mode, url, work):
     if mode == "bare":
-        return [os.path.join(BUILD, "bench", "browser_bench"), "view", url, "1280", "768"]
+        return [os.path.join(BUILD, "bench", "browser_bench"), "view", url, "1280",
+                "768"] + client_window
     # Packed once: a fresh 10 MB file before each start would have the client start while the
     # system writes it out, and the bare program is no new file either.
     if url not in packed:
@@ -116,27 +126,56 @@ def stop(process):
     process.wait()
 
 
-def frames(mode, page, port, work, seconds=SECONDS):
+def memory_readings(process, seconds):
+    """An animating page's memory rises and falls with its collections: one reading a second."""
+    readings = max(1, round(seconds))
+    memory = []
+    for _ in range(readings):
+        time.sleep(seconds / readings)
+        memory.append(proc_tree.pss_kb(process.pid) / 1024)
+    return statistics.median(memory)
+
+
+def frames(mode, page, port, work, seconds=SECONDS, count_frames=True):
+    """The page's frames, the UI process's CPU per frame, memory and start; with count_frames
+    off, memory and start only."""
     command = command_for(mode, "http://127.0.0.1:%d/%s" % (port, page), work)
     began = time.time()
     process = start(mode, command, work)
     try:
         ready = wait_report("ready", began)[0]
         time.sleep(2)  # past the first frames' shader compiles and caches
-        t0, f0 = wait_report("frames", time.time())
-        c0 = proc_tree.cpu_ticks(process.pid)
-        # An animating page's memory rises and falls with its collections: one reading a second.
-        readings = max(1, round(seconds))
-        memory = []
-        for _ in range(readings):
-            time.sleep(seconds / readings)
-            memory.append(proc_tree.pss_kb(process.pid) / 1024)
-        t1, f1 = wait_report("frames", time.time())
-        c1 = proc_tree.cpu_ticks(process.pid)
-        return {"frames per s": (f1 - f0) / (t1 - t0),
-                "UI CPU ms per frame": (c1 - c0) * 1000 / TICKS / (f1 - f0),
-                "PSS MB": statistics.median(memory),
-                "start to page script ms": (ready - began) * 1000}
+        result = {}
+        if count_frames:
+            t0, f0 = wait_report("frames", time.time())
+            c0 = proc_tree.cpu_ticks(process.pid)
+        memory = memory_readings(process, seconds)
+        if count_frames:
+            t1, f1 = wait_report("frames", time.time())
+            c1 = proc_tree.cpu_ticks(process.pid)
+            result["frames per s"] = (f1 - f0) / (t1 - t0)
+            result["UI CPU ms per frame"] = (c1 - c0) * 1000 / TICKS / (f1 - f0)
+        result["PSS MB"] = memory
+        result["start to page script ms"] = (ready - began) * 1000
+        return result
+    finally:
+        stop(process)
+
+
+def game_window_size(port, work):
+    """The size of the game window around its 1280 x 768 view, as "W", "H"."""
+    command = command_for("client", "http://127.0.0.1:%d/frames-canvas.html#idle" % port, work)
+    began = time.time()
+    process = start("client", command, work)
+    try:
+        wait_report("ready", began)
+        size = None
+        for _ in range(50):  # the window may be mapped just after the page starts
+            size = x_window.largest_window(process.pid)
+            if size:
+                break
+            time.sleep(0.1)
+        return [str(n) for n in size] if size else []
     finally:
         stop(process)
 
@@ -219,6 +258,7 @@ def main():
     keyboard = Keyboard()
     results = {}
     try:
+        client_window[:] = game_window_size(port, work)
         loads = {name: calibrated_load(page, port, work) for name, page in FRAME_PAGES}
         for _ in range(RUNS):
             for mode in ("bare", "client"):
@@ -230,6 +270,12 @@ def main():
                                    ("animating", "frames-canvas.html")):
                     results.setdefault(("key to keydown ms, " + name, mode), []).append(
                         key_latency(mode, page, port, work, keyboard))
+        for _ in range(MEMORY_RUNS):
+            for mode in ("bare", "client"):
+                for name, page in FRAME_PAGES:
+                    page += "?load=%d" % loads[name]
+                    for key, value in frames(mode, page, port, work, count_frames=False).items():
+                        results[(name + " " + key, mode)].append(value)
         for _ in range(START_RUNS):
             for mode in ("bare", "client"):
                 results.setdefault(("start to page script ms, alone", mode), []).append(
@@ -238,8 +284,11 @@ def main():
         server.shutdown()
         shutil.rmtree(work, ignore_errors=True)
     with open(sys.argv[1], "w") as out:
-        out.write("scene loads (bare window under %.0f frames per s): %s\n\n" % (
+        out.write("scene loads (bare window under %.0f frames per s): %s\n" % (
             FRAME_CEILING, ", ".join("%s %d x" % item for item in loads.items())))
+        out.write("runs: %d of frames and keys, %d more of memory and start, %d of start alone; "
+                  "bare window %s px around its view\n\n" % (
+                      RUNS, MEMORY_RUNS, START_RUNS, " x ".join(client_window) or "1280 x 768"))
         out.write("%-32s %22s %22s %7s\n" % ("measure", "bare min/med/max", "client min/med/max",
                                              "ratio"))
         for measure in dict.fromkeys(m for m, _ in results):
