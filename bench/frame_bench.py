@@ -145,19 +145,18 @@ def frames(mode, page, port, work, seconds=SECONDS, count_frames=True):
     try:
         ready = wait_report("ready", began)[0]
         time.sleep(2)  # past the first frames' shader compiles and caches
-        result = {}
-        if count_frames:
-            t0, f0 = wait_report("frames", time.time())
-            c0 = proc_tree.cpu_ticks(process.pid)
+        started = (ready - began) * 1000
+        if not count_frames:
+            return {"PSS MB": memory_readings(process, seconds), "start to page script ms": started}
+        t0, f0 = wait_report("frames", time.time())
+        c0 = proc_tree.cpu_ticks(process.pid)
         memory = memory_readings(process, seconds)
-        if count_frames:
-            t1, f1 = wait_report("frames", time.time())
-            c1 = proc_tree.cpu_ticks(process.pid)
-            result["frames per s"] = (f1 - f0) / (t1 - t0)
-            result["UI CPU ms per frame"] = (c1 - c0) * 1000 / TICKS / (f1 - f0)
-        result["PSS MB"] = memory
-        result["start to page script ms"] = (ready - began) * 1000
-        return result
+        t1, f1 = wait_report("frames", time.time())
+        c1 = proc_tree.cpu_ticks(process.pid)
+        return {"frames per s": (f1 - f0) / (t1 - t0),
+                "UI CPU ms per frame": (c1 - c0) * 1000 / TICKS / (f1 - f0),
+                "PSS MB": memory,
+                "start to page script ms": started}
     finally:
         stop(process)
 
@@ -275,7 +274,7 @@ def main():
                 for name, page in FRAME_PAGES:
                     page += "?load=%d" % loads[name]
                     for key, value in frames(mode, page, port, work, count_frames=False).items():
-                        results[(name + " " + key, mode)].append(value)
+                        results.setdefault((name + " " + key, mode), []).append(value)
         for _ in range(START_RUNS):
             for mode in ("bare", "client"):
                 results.setdefault(("start to page script ms, alone", mode), []).append(
